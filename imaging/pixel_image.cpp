@@ -1,0 +1,78 @@
+#include "imaging/pixel_image.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace qv {
+
+PixelImage::PixelImage(int width, int height, Colour fill) { SetSize(width, height, fill); }
+
+void PixelImage::SetSize(int width, int height, Colour fill) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  if (width_ == 0 || height_ == 0) {
+    pixels_.clear();
+    return;
+  }
+  pixels_.resize(static_cast<std::size_t>(width_) * height_ * kBytesPerPixel);
+  const auto blue = static_cast<std::uint8_t>(BlueOf(fill));
+  const auto green = static_cast<std::uint8_t>(GreenOf(fill));
+  const auto red = static_cast<std::uint8_t>(RedOf(fill));
+  for (std::size_t i = 0; i < pixels_.size(); i += kBytesPerPixel) {
+    pixels_[i] = blue;
+    pixels_[i + 1] = green;
+    pixels_[i + 2] = red;
+  }
+}
+
+std::uint8_t* PixelImage::Row(int y) {
+  return const_cast<std::uint8_t*>(static_cast<const PixelImage&>(*this).Row(y));
+}
+
+const std::uint8_t* PixelImage::Row(int y) const {
+  if (y < 0 || y >= height_ || width_ == 0) {
+    throw std::out_of_range("PixelImage::Row: row " + std::to_string(y) + " outside an image of " +
+                            std::to_string(width_) + " x " + std::to_string(height_));
+  }
+  return pixels_.data() + static_cast<std::size_t>(y) * width_ * kBytesPerPixel;
+}
+
+Colour PixelImage::Pixel(int x, int y) const {
+  if (!Contains(x, y)) return kInvalidColour;
+  const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 3;
+  return MakeColour(p[2], p[1], p[0]);
+}
+
+void PixelImage::SetPixel(int x, int y, Colour colour) {
+  if (!Contains(x, y)) return;
+  std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 3;
+  p[0] = static_cast<std::uint8_t>(BlueOf(colour));
+  p[1] = static_cast<std::uint8_t>(GreenOf(colour));
+  p[2] = static_cast<std::uint8_t>(RedOf(colour));
+}
+
+void PixelImage::FillRect(int left, int top, int right, int bottom, Colour colour) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_);
+  bottom = std::min(bottom, height_);
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) SetPixel(x, y, colour);
+  }
+}
+
+void Blit(const PixelImage& source, PixelImage& target, int x, int y) {
+  const int x0 = std::max(0, -x);
+  const int y0 = std::max(0, -y);
+  const int x1 = std::min(source.Width(), target.Width() - x);
+  const int y1 = std::min(source.Height(), target.Height() - y);
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int sy = y0; sy < y1; ++sy) {
+    const std::uint8_t* from = source.Row(sy) + x0 * 3;
+    std::uint8_t* to = target.Row(sy + y) + (x0 + x) * 3;
+    std::copy(from, from + (x1 - x0) * 3, to);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,83 @@
+// What the counter needs of the desktop and of the GUI toolkit, in one short
+// interface. Two implementations: Win32 (the product) and the simulated
+// desktop (tests, demo, replays). Everything is called on the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "imaging/pixel_image.h"
+#include "platform/window_handle.h"
+
+namespace qv {
+
+// What the platform calls back into the program.
+class PlatformClient {
+ public:
+  virtual ~PlatformClient() = default;
+  // A timer set with SetTimer has come due.
+  virtual void OnTimer(int timer_id) = 0;
+  // A left click in the main window's client area (client pixels).
+  virtual void OnMainWindowClick(int x, int y) = 0;
+  // The user closes the main window.
+  virtual void OnMainWindowClose() = 0;
+};
+
+struct MainWindowSpec {
+  std::wstring Caption;
+  int OuterWidth = 0;   // outer size, border and caption included
+  int OuterHeight = 0;
+  const PixelImage* Icon = nullptr;  // 48 x 48 form icon, may be null
+};
+
+struct ModalSpec {
+  std::wstring Caption;
+  const PixelImage* Client = nullptr;  // the dialog's client pixels
+  Rect OkButton;                       // in client pixels, Right/Bottom one past
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Primary screen size in pixels.
+  virtual int ScreenWidth() = 0;
+  virtual int ScreenHeight() = 0;
+
+  // Window queries, as Windows answers them.
+  virtual WindowHandle WindowFromPoint(int x, int y) = 0;
+  virtual bool IsWindow(WindowHandle window) = 0;
+  virtual bool IsWindowVisible(WindowHandle window) = 0;
+  // The outer rectangle in screen pixels (Right/Bottom one past); false and
+  // rect untouched when there is no such window.
+  virtual bool GetWindowRect(WindowHandle window, Rect& rect) = 0;
+
+  // The screen copy: target becomes (Right - Left) x (Bottom - Top) pixels of
+  // what the screen shows there, 24-bit. A reversed rect gives 0 x 0.
+  virtual void CaptureScreenRect(const Rect& rect, PixelImage& target) = 0;
+
+  // Blocks the GUI thread: nothing is painted and no event is handled.
+  virtual void Sleep(std::uint32_t milliseconds) = 0;
+
+  // Timers: SetTimer starts (or restarts) timer `id`; KillTimer stops it.
+  virtual void SetTimer(int id, std::uint32_t interval_ms) = 0;
+  virtual void KillTimer(int id) = 0;
+
+  // The main window: created once, hidden until placed.
+  virtual void CreateMainWindow(const MainWindowSpec& spec, PlatformClient* client) = 0;
+  // Topmost placement at (x, y) without changing the size; shows the window.
+  virtual void PlaceMainWindowTopmost(int x, int y) = 0;
+  // New client pixels of the main window; painted when the platform gets to
+  // it (not during a Sleep).
+  virtual void PresentMainWindow(const PixelImage& client) = 0;
+
+  // Shows a dialog modally, centred on the screen, until its OK button is
+  // clicked or it is closed. Timers keep firing meanwhile.
+  virtual void ShowModal(const ModalSpec& spec) = 0;
+
+  // Runs the message loop until Quit.
+  virtual int Run() = 0;
+  virtual void Quit() = 0;
+};
+
+}  // namespace qv

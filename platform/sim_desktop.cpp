@@ -1,0 +1,1 @@
+// TODO(platform): the simulated desktop.

@@ -1,0 +1,2 @@
+#include "recognition/features.h"
+// TODO(recognition): implement.
