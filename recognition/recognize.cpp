@@ -1,0 +1,89 @@
+#include "recognition/recognize.h"
+
+#include "imaging/binarize.h"
+#include "imaging/glyph.h"
+#include "recognition/features.h"
+
+namespace qv {
+
+namespace {
+
+// A joker's index glyph is a word printed smaller than the rank characters:
+// a glyph at least this much lower than an ordinary one is a candidate.
+constexpr std::int32_t kJokerHeightDrop = 2;
+
+bool IsShort(const TrackingState& state, const PixelImage& glyph) {
+  return state.RefGlyphHeight - glyph.Height() >= kJokerHeightDrop;
+}
+
+// Scales, binarises and scores one glyph in place; the rank index found, or 0.
+std::int32_t ScoreGlyph(TrackingState& state, const PixelImage& model, PixelImage& glyph) {
+  ScaleToTemplate(model, glyph);
+  BinarizeBitmap(glyph);
+  state.LastFeatures = ExtractProfileFeatures(glyph);
+  state.LastScores = CorrelateTemplates(state.LastFeatures, RankTemplates, kFeatureCount);
+  return BestRank(state.LastScores);
+}
+
+}  // namespace
+
+std::int32_t BestRank(const Scores& scores) {
+  std::int32_t best_score = 0;
+  std::int32_t rank = 0;
+  for (std::int32_t j = 1; j <= kTemplateCount; ++j) {
+    const std::int32_t score = scores[static_cast<std::size_t>(j - 1)];
+    if (score > kScoreThreshold && score > best_score) {
+      best_score = score;
+      rank = j;
+    }
+  }
+  return rank;
+}
+
+std::int32_t DetectJoker(TrackingState& state, const PixelImage& glyph) {
+  if (state.JokerCount >= 2 || glyph.Empty()) return 0;
+  const std::uint8_t* row = glyph.Row(glyph.Height() / 2);
+  for (int x = 0; x < glyph.Width(); ++x) {
+    const std::uint8_t* pixel = row + x * PixelImage::kBytesPerPixel;
+    const std::int32_t colour_class = ClassifyColor(pixel[2], pixel[1], pixel[0]);
+    if (colour_class == kClassDark || colour_class == kClassRed) {
+      const std::int32_t joker = colour_class == kClassDark ? kBlackJoker : kRedJoker;
+      state.Tally[static_cast<std::size_t>(joker - 1)] = 1;
+      ++state.JokerCount;
+      return joker;
+    }
+  }
+  return 0;
+}
+
+void RecognizeCards(TrackingState& state, const PixelImage& model, SlotArray& slots,
+                    std::int32_t count) {
+  state.Tally.fill(0);
+  if (count > kSlotCount) return;
+
+  // The latest joker test's result in this run. Jokers are looked for only
+  // where a sorted hand or play puts them: the first card, the second card
+  // right after a red joker (the red joker sorts before the black one), and
+  // the last card.
+  std::int32_t latest = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    PixelImage& glyph = slots[static_cast<std::size_t>(i)].Glyph;
+    const bool may_test = IsShort(state, glyph) && state.JokerCount < 2;
+    if (may_test && i == 0) {
+      latest = DetectJoker(state, glyph);
+      if (latest != 0) continue;
+    }
+    if (may_test && latest == kRedJoker && i == 1) {
+      latest = DetectJoker(state, glyph);
+      if (latest != 0) continue;
+    }
+    if (may_test && latest == 0 && i == count - 1) {
+      latest = DetectJoker(state, glyph);
+      if (latest != 0) continue;
+    }
+    const std::int32_t rank = ScoreGlyph(state, model, glyph);
+    if (rank != 0) ++state.Tally[static_cast<std::size_t>(rank - 1)];
+  }
+}
+
+}  // namespace qv
