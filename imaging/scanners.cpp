@@ -1,0 +1,216 @@
+#include "imaging/scanners.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+namespace qv {
+
+namespace {
+
+// A row needs this many top-line pairs side by side: the top border of a card
+// row runs over several cards, while a glyph stroke or the top of a single
+// narrow card strip stays shorter.
+constexpr std::int64_t kTopLineRun = 61;
+// A card's left border, seen down 30 rows under the row's top line; the rank
+// glyph's strokes are shorter than that.
+constexpr std::int64_t kEdgeRun = 30;
+// The probe's band covers 31 rows, of which a border must fill 20.
+constexpr std::int64_t kProbeRun = 20;
+constexpr std::int64_t kProbeRows = 31;
+constexpr std::int64_t kProbeHalfWidth = 2;
+// A played card shows about this much of its face right of its own left
+// border: the left border of the rightmost card lies at least this far left
+// of the group's right border.
+constexpr std::int64_t kRightmostCardWidth = 51;
+// The stepping of a group ends by this step at the latest.
+constexpr std::int64_t kLastStep = 20;
+
+constexpr std::size_t kBpp = PixelImage::kBytesPerPixel;
+
+// Reads the red byte of a binarised strip. Rows are contiguous and unpadded,
+// so one base pointer and the row length stand for a table of row addresses.
+class RedReader {
+ public:
+  explicit RedReader(const PixelImage& image)
+      : base_(image.Row(0)), stride_(static_cast<std::size_t>(image.Width()) * kBpp) {}
+
+  std::uint8_t Red(std::int64_t x, std::int64_t y) const {
+    return base_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) * kBpp + 2];
+  }
+  bool Black(std::int64_t x, std::int64_t y) const { return Red(x, y) == 0; }
+  bool White(std::int64_t x, std::int64_t y) const { return Red(x, y) == 255; }
+
+  // Whether column x has `needed` consecutive rows in first..last (either
+  // order) where (x, y) is black and (x + dx, y) white.
+  bool BorderRun(std::int64_t x, std::int64_t dx, std::int64_t first, std::int64_t last,
+                 std::int64_t needed) const {
+    const std::int64_t step = first <= last ? 1 : -1;
+    std::int64_t run = 0;
+    for (std::int64_t y = first;; y += step) {
+      if (Black(x, y) && White(x + dx, y)) {
+        if (++run >= needed) return true;
+      } else {
+        run = 0;
+      }
+      if (y == last) return false;
+    }
+  }
+
+ private:
+  const std::uint8_t* base_;
+  std::size_t stride_;
+};
+
+// Whether columns first_col..last_col and rows first_row..last_row all lie in
+// the image; in 64 bits, so that a bound plus or minus one cannot wrap.
+bool Covers(const PixelImage& image, std::int64_t first_col, std::int64_t last_col,
+            std::int64_t first_row, std::int64_t last_row) {
+  return first_col >= 0 && first_row >= 0 && last_col < image.Width() && last_row < image.Height();
+}
+
+bool EmptyRegion(const Rect& region) {
+  return region.Left > region.Right || region.Top > region.Bottom;
+}
+
+// ProbeCardEdge in 64 bits, so that the callers' sums of a column and a step
+// or of a line and the band's height cannot wrap. A pixel outside the image
+// reads white, so it is never the black of a border: only the band's part
+// inside the image is walked.
+std::int64_t Probe(const PixelImage& bitmap, std::int64_t x, std::int64_t top_y,
+                   std::int64_t bottom_y) {
+  const std::int64_t first_col = std::max<std::int64_t>(x - kProbeHalfWidth, 0);
+  const std::int64_t last_col = std::min<std::int64_t>(x + kProbeHalfWidth, bitmap.Width() - 1);
+  const std::int64_t first_row = std::max<std::int64_t>(top_y, 0);
+  const std::int64_t last_row = std::min<std::int64_t>(bottom_y, bitmap.Height() - 1);
+  for (std::int64_t c = first_col; c <= last_col; ++c) {
+    std::int64_t run = 0;
+    for (std::int64_t y = first_row; y <= last_row; ++y) {
+      // Colour values: the column right of the image's last one reads as
+      // the invalid colour, whose low byte is 255, i.e. white.
+      const int cx = static_cast<int>(c);
+      const int cy = static_cast<int>(y);
+      if (RedOf(bitmap.Pixel(cx, cy)) == 0 && RedOf(bitmap.Pixel(cx + 1, cy)) == 255) {
+        if (++run >= kProbeRun) return x;
+      } else {
+        run = 0;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::int32_t FindRowTopLine(const PixelImage& bitmap, const Rect& region) {
+  if (EmptyRegion(region)) return 0;
+  const std::int64_t bottom = region.Bottom;
+  // Each row is compared with the one below it, so row Bottom + 1 is read too.
+  if (!Covers(bitmap, region.Left, region.Right, region.Top, bottom + 1)) return 0;
+  const RedReader px(bitmap);
+  for (std::int64_t y = region.Top; y <= bottom; ++y) {
+    std::int64_t run = 0;
+    for (std::int64_t x = region.Left; x <= region.Right; ++x) {
+      if (px.Black(x, y) && px.White(x, y + 1)) {
+        if (++run >= kTopLineRun) return static_cast<std::int32_t>(y);
+      } else {
+        run = 0;
+      }
+    }
+  }
+  return 0;
+}
+
+std::int32_t FindCardEdges(const PixelImage& bitmap, const Rect& region, SlotArray& slots) {
+  if (EmptyRegion(region)) return 0;
+  const std::int64_t right = region.Right;
+  // Each pixel is compared with the one to its right: column Right + 1 is read.
+  if (!Covers(bitmap, region.Left, right + 1, region.Top, region.Bottom)) return 0;
+  const RedReader px(bitmap);
+  // Only the first slots can hold an edge; the count goes on past them, so a
+  // caller that wants an exact number of cards still sees a crowded row.
+  std::int32_t count = 0;
+  for (std::int64_t x = region.Left; x <= right; ++x) {
+    if (!px.BorderRun(x, 1, region.Top, region.Bottom, kEdgeRun)) continue;
+    if (count < kSlotCount) slots[static_cast<std::size_t>(count)].EdgeX = static_cast<int>(x);
+    ++count;
+  }
+  return count;
+}
+
+std::int32_t FindOuterCardEdge(const PixelImage& bitmap, const Rect& region) {
+  if (EmptyRegion(region)) return 0;
+  const std::int64_t left = region.Left;
+  const std::int64_t right = region.Right;
+  const std::int64_t top = region.Top;
+  const std::int64_t bottom = region.Bottom;
+  const std::int64_t half = bitmap.Width() / 2;
+  const bool right_half = left >= half;
+  // A right-half group is also read one column left of the region (its right
+  // borders look left, and the left-border search goes down to Left - 1);
+  // every group is read one column right of it.
+  if (!Covers(bitmap, right_half ? left - 1 : left, right + 1, top, bottom)) return 0;
+  const RedReader px(bitmap);
+
+  if (right_half) {
+    // The rightmost card lies on top and shows its whole face: its right
+    // border, then its left border a card's width further left.
+    for (std::int64_t x = right; x >= left; --x) {
+      if (!px.BorderRun(x, -1, bottom, top, kEdgeRun)) continue;
+      for (std::int64_t c = x - kRightmostCardWidth; c >= left - 1; --c) {
+        if (px.BorderRun(c, 1, bottom, top, kEdgeRun)) return static_cast<std::int32_t>(c);
+      }
+      break;
+    }
+  }
+  // A left-half group, or a right-half one whose rightmost card was not made
+  // out: the first left border from the left.
+  for (std::int64_t x = left; x <= right; ++x) {
+    if (px.BorderRun(x, 1, bottom, top, kEdgeRun)) return static_cast<std::int32_t>(x);
+  }
+  return 0;
+}
+
+std::int32_t ProbeCardEdge(const PixelImage& bitmap, std::int32_t x, std::int32_t top_y,
+                           std::int32_t bottom_y) {
+  return static_cast<std::int32_t>(Probe(bitmap, x, top_y, bottom_y));
+}
+
+std::int32_t TraceCardEdges(const PixelImage& bitmap, std::int32_t line_y, std::int32_t outer_x,
+                            std::int32_t first_step, std::int32_t pitch, SlotArray& left_slots,
+                            SlotArray& right_slots) {
+  // Steps start at 1 (the outer card itself); an earlier start would step
+  // outward first and could find more edges than a group has slots.
+  if (first_step < 1) return 0;
+  const bool right_hand = outer_x > bitmap.Width() / 2;
+  const std::int64_t direction = right_hand ? -1 : 1;
+
+  std::int32_t edges[kLastStep];
+  std::int32_t n = 0;
+  for (std::int64_t step = first_step; step <= kLastStep; ++step) {
+    const std::int64_t column = outer_x + direction * (step - 1) * pitch;
+    // A column beyond the int32 range lies far outside the image, where every
+    // pixel reads white: the probe would find nothing.
+    if (column < std::numeric_limits<std::int32_t>::min() ||
+        column > std::numeric_limits<std::int32_t>::max()) {
+      break;
+    }
+    const std::int64_t found =
+        Probe(bitmap, column, line_y, static_cast<std::int64_t>(line_y) + kProbeRows - 1);
+    if (found == 0) break;
+    edges[n++] = static_cast<std::int32_t>(found);
+  }
+
+  // Slot 0 holds the leftmost card on both sides; a right-hand group was
+  // walked from right to left.
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (right_hand) {
+      right_slots[static_cast<std::size_t>(n - 1 - i)].EdgeX = edges[i];
+    } else {
+      left_slots[static_cast<std::size_t>(i)].EdgeX = edges[i];
+    }
+  }
+  return n;
+}
+
+}  // namespace qv
