@@ -1,0 +1,58 @@
+// Where the two strips lie in the game window, and which windows can be the
+// game at all. Pure geometry, shared by the capture, the simulated table and
+// the tools.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "imaging/pixel_image.h"
+
+namespace qv {
+
+namespace strips_detail {
+
+// Worked in 64 bits so that no window rectangle can overflow; only absurd
+// rectangles near the limits of int32 are clamped.
+constexpr std::int32_t Clamp32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// origin + size * percent / 100, the product formed first and the remainder
+// dropped (toward zero).
+constexpr std::int32_t At(std::int64_t origin, std::int64_t size, std::int64_t percent) {
+  return Clamp32(origin + size * percent / 100);
+}
+
+}  // namespace strips_detail
+
+// The band of the user's own cards: from 77 % of the window's height down to
+// 10 pixels above its bottom edge, 12 % to 96 % of its width.
+constexpr Rect HandStripRect(const Rect& window) {
+  const std::int64_t w = std::int64_t{window.Right} - window.Left;
+  const std::int64_t h = std::int64_t{window.Bottom} - window.Top;
+  return {strips_detail::At(window.Left, w, 12), strips_detail::At(window.Top, h, 77),
+          strips_detail::At(window.Left, w, 96),
+          strips_detail::Clamp32(std::int64_t{window.Bottom} - 10)};
+}
+
+// The band of the opponents' played cards: 39 % to 51 % of the window's
+// height, 9 % to 92 % of its width.
+constexpr Rect TableStripRect(const Rect& window) {
+  const std::int64_t w = std::int64_t{window.Right} - window.Left;
+  const std::int64_t h = std::int64_t{window.Bottom} - window.Top;
+  return {strips_detail::At(window.Left, w, 9), strips_detail::At(window.Top, h, 39),
+          strips_detail::At(window.Left, w, 92), strips_detail::At(window.Top, h, 51)};
+}
+
+// The game client's table window: wider than 700 and narrower than 900,
+// higher than 600 and lower than 800 (outer size, all bounds exclusive).
+constexpr bool IsAcceptedGameWindowSize(const Rect& window) {
+  const std::int64_t w = std::int64_t{window.Right} - window.Left;
+  const std::int64_t h = std::int64_t{window.Bottom} - window.Top;
+  return w > 700 && w < 900 && h > 600 && h < 800;
+}
+
+}  // namespace qv
