@@ -71,7 +71,8 @@ Rect PlayedGlyphRegion(const SlotArray& slots, int i, std::int32_t line_y) {
 
 std::int32_t TForm1::ReadLeftPlay(const PixelImage& bitmap) {
   TrackingState& s = State;
-  for (CardSlot& slot : s.LeftSlots) slot.EdgeX = 0;
+  for (CardSlot& slot : s.LeftSlots)
+    slot.EdgeX = 0;
 
   const int w = bitmap.Width();
   const std::int32_t e = FindOuterCardEdge(
@@ -104,11 +105,12 @@ std::int32_t TForm1::ReadLeftPlay(const PixelImage& bitmap) {
 
 std::int32_t TForm1::ReadRightPlay(const PixelImage& bitmap) {
   TrackingState& s = State;
-  for (CardSlot& slot : s.RightSlots) slot.EdgeX = 0;
+  for (CardSlot& slot : s.RightSlots)
+    slot.EdgeX = 0;
 
   const int w = bitmap.Width();
-  const std::int32_t e = FindOuterCardEdge(
-      bitmap, Rect{w * 74 / 100, s.TableLineY + 5, w - 20, s.TableLineY + 40});
+  const std::int32_t e =
+      FindOuterCardEdge(bitmap, Rect{w * 74 / 100, s.TableLineY + 5, w - 20, s.TableLineY + 40});
   if (e == 0) {
     s.RightPlayTaken = false;
     s.RightCountSeen = 0;

@@ -9,7 +9,8 @@ void TrackingState::StartUp() {
   RoundArmed = true;
   JokerCount = LeftCountSeen = RightCountSeen = 0;
   for (SlotArray* slots : {&HandSlots, &LeftSlots, &RightSlots}) {
-    for (CardSlot& slot : *slots) slot.Glyph = PixelImage();
+    for (CardSlot& slot : *slots)
+      slot.Glyph = PixelImage();
   }
 }
 
