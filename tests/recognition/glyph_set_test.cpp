@@ -1,0 +1,142 @@
+#include "tools/glyphs/glyph_set.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "imaging/binarize.h"
+#include "imaging/glyph.h"
+#include "recognition/features.h"
+#include "recognition/recognize.h"
+
+namespace qv {
+namespace {
+
+const PixelImage kModel(20, 20);
+
+// The scores of a glyph on white through the road a card's index takes.
+Scores ReadThroughRecognitionPath(PixelImage glyph) {
+  CropToInk(glyph);
+  ScaleToTemplate(kModel, glyph);
+  BinarizeBitmap(glyph);
+  return CorrelateTemplates(ExtractProfileFeatures(glyph), RankTemplates, kFeatureCount);
+}
+
+std::string Describe(int rank, InkColour ink, int size) {
+  return "rank index " + std::to_string(rank) + (ink == InkColour::kRed ? " red" : " black") +
+         " size " + std::to_string(size);
+}
+
+constexpr InkColour kInks[] = {InkColour::kRed, InkColour::kBlack};
+
+TEST(GlyphSet, EveryRankReadsRightWithMargin) {
+  for (int size : kGlyphSizes) {
+    for (InkColour ink : kInks) {
+      for (int rank = 1; rank <= 13; ++rank) {
+        SCOPED_TRACE(Describe(rank, ink, size));
+        const Scores scores = ReadThroughRecognitionPath(DrawRankGlyph(rank, ink, size));
+        const std::int32_t own = scores[rank - 1];
+        std::int32_t best_other = -100;
+        for (int j = 1; j <= 13; ++j) {
+          if (j != rank) best_other = std::max(best_other, scores[j - 1]);
+        }
+        EXPECT_GE(own, 85);
+        EXPECT_GE(own - best_other, 15);
+        EXPECT_EQ(BestRank(scores), rank);
+      }
+    }
+  }
+}
+
+TEST(GlyphSet, GlyphsAreCropTightAndOfTheirSize) {
+  for (int size : kGlyphSizes) {
+    for (int rank = 1; rank <= 15; ++rank) {
+      SCOPED_TRACE(Describe(rank, InkColour::kBlack, size));
+      const PixelImage glyph = DrawRankGlyph(rank, InkColour::kBlack, size);
+      EXPECT_EQ(glyph.Height(), rank <= 13 ? size : size - kJokerMarkDrop);
+      EXPECT_EQ(glyph.Width(), GlyphWidth(rank, size));
+      PixelImage cropped = glyph;
+      CropToInk(cropped);
+      EXPECT_EQ(cropped, glyph);
+    }
+  }
+}
+
+TEST(GlyphSet, InkIsPure) {
+  const PixelImage red = DrawRankGlyph(7, InkColour::kRed, 16);
+  const PixelImage black = DrawRankGlyph(7, InkColour::kBlack, 16);
+  for (int y = 0; y < red.Height(); ++y) {
+    for (int x = 0; x < red.Width(); ++x) {
+      const bool ink = black.Pixel(x, y) == kBlackInk;
+      EXPECT_TRUE(ink || black.Pixel(x, y) == MakeColour(255, 255, 255));
+      EXPECT_EQ(red.Pixel(x, y), ink ? kRedInk : MakeColour(255, 255, 255));
+    }
+  }
+}
+
+TEST(GlyphSet, JokersAreFoundByHeightAndColour) {
+  for (int size : kGlyphSizes) {
+    SCOPED_TRACE(size);
+    struct Case {
+      int rank;
+      InkColour ink;  // the other colour: it must not recolour a joker
+      std::int32_t expected;
+    };
+    for (const Case& c :
+         {Case{14, InkColour::kRed, kBlackJoker}, Case{15, InkColour::kBlack, kRedJoker}}) {
+      TrackingState state;
+      state.RefGlyphHeight = GlyphHeight(1, size);
+      const PixelImage joker = DrawRankGlyph(c.rank, c.ink, size);
+      EXPECT_GE(state.RefGlyphHeight - joker.Height(), 2);
+      EXPECT_EQ(DetectJoker(state, joker), c.expected);
+      EXPECT_EQ(state.JokerCount, 1);
+    }
+  }
+}
+
+TEST(GlyphSet, DealtHandIsCountedInFull) {
+  // Jokers first, then K down to A as a sorted hand lies, with a second A and
+  // a second 2 to make 17 cards; colours alternate.
+  const int ranks[17] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 2};
+  for (int size : kGlyphSizes) {
+    SCOPED_TRACE(size);
+    TrackingState state;
+    for (int i = 0; i < 17; ++i) {
+      state.HandSlots[i].Glyph =
+          DrawRankGlyph(ranks[i], i % 2 == 0 ? InkColour::kRed : InkColour::kBlack, size);
+    }
+    state.RefGlyphHeight = state.HandSlots[15].Glyph.Height();
+    RecognizeCards(state, kModel, state.HandSlots, 17);
+    const TallyCounts expected = {2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+    EXPECT_EQ(state.Tally, expected);
+    EXPECT_EQ(state.JokerCount, 2);
+  }
+}
+
+TEST(GlyphSet, DrawGlyphAtClipsToTheTarget) {
+  const PixelImage glyph = DrawRankGlyph(12, InkColour::kBlack, 18);
+  PixelImage card(30, 30, MakeColour(250, 250, 250));
+  DrawGlyphAt(card, 25, -3, 12, InkColour::kBlack, 18);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      const Colour expected =
+          x >= 25 && y < glyph.Height() - 3 && glyph.Pixel(x - 25, y + 3) == kBlackInk
+              ? kBlackInk
+              : MakeColour(250, 250, 250);
+      ASSERT_EQ(card.Pixel(x, y), expected) << x << ", " << y;
+    }
+  }
+  // Far off or unknown: nothing drawn, nothing read outside.
+  const PixelImage before = card;
+  DrawGlyphAt(card, 2147483600, 2147483600, 1, InkColour::kRed, 16);
+  DrawGlyphAt(card, -2147483600, 0, 1, InkColour::kRed, 16);
+  DrawGlyphAt(card, 0, 0, 16, InkColour::kRed, 16);
+  DrawGlyphAt(card, 0, 0, 1, InkColour::kRed, 17);
+  EXPECT_EQ(card, before);
+  EXPECT_TRUE(DrawRankGlyph(0, InkColour::kRed, 16).Empty());
+  EXPECT_TRUE(DrawRankGlyph(1, InkColour::kRed, 20).Empty());
+}
+
+}  // namespace
+}  // namespace qv
