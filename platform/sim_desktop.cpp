@@ -56,8 +56,8 @@ void FillBox(PixelImage& canvas, const Box& box, Colour colour) {
   }
 }
 
-// Copies source pixels (sx, sy) onwards into canvas box, both clipped to
-// their images.
+// Copies into `box` of the canvas the source pixels from (sx, sy) onwards:
+// source (sx, sy) lands on the box's top-left. Clipped to both images.
 void CopyInto(const PixelImage& source, std::int64_t sx, std::int64_t sy, PixelImage& canvas,
               Box box) {
   // Clip the box so the source side stays inside the source.
@@ -94,10 +94,7 @@ PixelImage Framed(int outer_width, int outer_height, const PixelImage& client) {
   const Box client_area = Intersect(
       all, {SimDesktop::kClientLeft, SimDesktop::kClientTop, out.Width() - b, out.Height() - b});
   if (!client_area.Empty()) {
-    CopyInto(client, -client_area.Left, -client_area.Top, out,
-             Intersect(client_area,
-                       {client_area.Left, client_area.Top, client_area.Left + client.Width(),
-                        client_area.Top + client.Height()}));
+    CopyInto(client, 0, 0, out, client_area);
   }
   return out;
 }
@@ -394,13 +391,10 @@ void SimDesktop::PaintWindow(const Window& window, std::int64_t origin_x, std::i
              static_cast<std::int32_t>(in_window.Right),
              static_cast<std::int32_t>(in_window.Bottom)},
         drawn);
-    CopyInto(drawn, -on_canvas.Left, -on_canvas.Top, canvas, on_canvas);
+    CopyInto(drawn, 0, 0, canvas, on_canvas);
   } else {
     FillBox(canvas, on_canvas, window.Background);
-    CopyInto(window.Pixels, in_window.Left - on_canvas.Left, in_window.Top - on_canvas.Top, canvas,
-             Intersect(on_canvas, {on_canvas.Left - in_window.Left, on_canvas.Top - in_window.Top,
-                                   on_canvas.Left - in_window.Left + window.Pixels.Width(),
-                                   on_canvas.Top - in_window.Top + window.Pixels.Height()}));
+    CopyInto(window.Pixels, in_window.Left, in_window.Top, canvas, on_canvas);
   }
   const Rect child_clip{static_cast<std::int32_t>(shown.Left), static_cast<std::int32_t>(shown.Top),
                         static_cast<std::int32_t>(shown.Right),

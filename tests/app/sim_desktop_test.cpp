@@ -1,0 +1,474 @@
+#include "platform/sim_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qv {
+namespace {
+
+constexpr Colour kDesk = MakeColour(0, 128, 128);
+constexpr Colour kBlack = MakeColour(0, 0, 0);
+constexpr Colour kA = MakeColour(200, 0, 0);
+constexpr Colour kB = MakeColour(0, 200, 0);
+constexpr Colour kC = MakeColour(0, 0, 200);
+constexpr Colour kD = MakeColour(200, 200, 0);
+
+// A capture as text: '.' desktop, '#' black, A B C D the window colours.
+std::vector<std::string> AsText(const PixelImage& image) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < image.Height(); ++y) {
+    std::string row;
+    for (int x = 0; x < image.Width(); ++x) {
+      const Colour c = image.Pixel(x, y);
+      row += c == kDesk    ? '.'
+             : c == kBlack ? '#'
+             : c == kA     ? 'A'
+             : c == kB     ? 'B'
+             : c == kC     ? 'C'
+             : c == kD     ? 'D'
+                           : '?';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Records what the desktop delivers; a handler may be set per timer.
+struct Recorder : PlatformClient {
+  explicit Recorder(SimDesktop& d) : desk(d) {}
+  void OnTimer(int id) override {
+    fires.emplace_back(desk.Now(), id);
+    if (auto it = handlers.find(id); it != handlers.end()) it->second();
+  }
+  void OnMainWindowClick(int x, int y) override { clicks.emplace_back(x, y); }
+  void OnMainWindowClose() override { ++closes; }
+
+  SimDesktop& desk;
+  std::vector<std::pair<SimTime, int>> fires;
+  std::map<int, std::function<void()>> handlers;
+  std::vector<std::pair<int, int>> clicks;
+  int closes = 0;
+};
+
+// --- Windows -------------------------------------------------------------------
+
+TEST(SimDesktopWindows, FrontWindowAnswersWindowFromPointAndRaisingChangesIt) {
+  SimDesktop desk(100, 100);
+  const WindowHandle back = desk.AddWindow({0, 0, 50, 50});
+  const WindowHandle front = desk.AddWindow({20, 20, 70, 70});
+  EXPECT_EQ(desk.WindowFromPoint(30, 30), front);
+  EXPECT_EQ(desk.WindowFromPoint(10, 10), back);
+  EXPECT_EQ(desk.WindowFromPoint(60, 60), front);
+  EXPECT_EQ(desk.WindowFromPoint(80, 80), kNoWindow);
+  EXPECT_EQ(desk.WindowFromPoint(50, 10), kNoWindow);  // Right is one past
+
+  desk.RaiseWindow(back);
+  EXPECT_EQ(desk.WindowFromPoint(30, 30), back);
+  desk.LowerWindow(back);
+  EXPECT_EQ(desk.WindowFromPoint(30, 30), front);
+}
+
+TEST(SimDesktopWindows, TopmostWindowsStayAboveNewOnes) {
+  SimDesktop desk(100, 100);
+  const WindowHandle pinned = desk.AddWindow({0, 0, 50, 50});
+  desk.SetWindowTopmost(pinned, true);
+  const WindowHandle later = desk.AddWindow({0, 0, 50, 50});
+  desk.RaiseWindow(later);
+  EXPECT_EQ(desk.WindowFromPoint(5, 5), pinned);
+  EXPECT_EQ(desk.TopLevelWindows(), (std::vector<WindowHandle>{pinned, later}));
+  desk.SetWindowTopmost(pinned, false);
+  desk.RaiseWindow(later);
+  EXPECT_EQ(desk.WindowFromPoint(5, 5), later);
+}
+
+TEST(SimDesktopWindows, HiddenAndDisabledWindowsArePassedOver) {
+  SimDesktop desk(100, 100);
+  const WindowHandle back = desk.AddWindow({0, 0, 50, 50});
+  const WindowHandle front = desk.AddWindow({0, 0, 50, 50});
+  desk.SetWindowVisible(front, false);
+  EXPECT_EQ(desk.WindowFromPoint(5, 5), back);
+  EXPECT_TRUE(desk.IsWindow(front));
+  EXPECT_FALSE(desk.IsWindowVisible(front));
+  desk.SetWindowVisible(front, true);
+  desk.SetWindowEnabled(front, false);
+  EXPECT_EQ(desk.WindowFromPoint(5, 5), back);
+  EXPECT_TRUE(desk.IsWindowVisible(front));
+  desk.SetWindowVisible(back, false);
+  EXPECT_EQ(desk.WindowFromPoint(5, 5), kNoWindow);
+}
+
+TEST(SimDesktopWindows, ChildWindowsAreReportedAndMoveWithTheirParent) {
+  SimDesktop desk(200, 200);
+  const WindowHandle parent = desk.AddWindow({10, 10, 110, 110});
+  const WindowHandle child = desk.AddChildWindow(parent, {20, 30, 60, 70});
+  const WindowHandle grandchild = desk.AddChildWindow(child, {0, 0, 10, 10});
+  EXPECT_EQ(desk.ParentOf(child), parent);
+
+  Rect r;
+  ASSERT_TRUE(desk.GetWindowRect(child, r));
+  EXPECT_EQ(r, (Rect{30, 40, 70, 80}));
+  EXPECT_EQ(desk.WindowFromPoint(35, 55), child);
+  EXPECT_EQ(desk.WindowFromPoint(32, 42), grandchild);
+  EXPECT_EQ(desk.WindowFromPoint(15, 15), parent);
+
+  desk.MoveWindowBy(parent, 5, -5);
+  ASSERT_TRUE(desk.GetWindowRect(grandchild, r));
+  EXPECT_EQ(r, (Rect{35, 35, 45, 45}));
+
+  // A hidden child is passed over; the parent shows through.
+  desk.SetWindowVisible(child, false);
+  EXPECT_EQ(desk.WindowFromPoint(40, 50), parent);
+  EXPECT_FALSE(desk.IsWindowVisible(grandchild));  // an ancestor is hidden
+  desk.SetWindowVisible(child, true);
+  desk.SetWindowVisible(parent, false);
+  EXPECT_FALSE(desk.IsWindowVisible(child));
+  EXPECT_EQ(desk.WindowFromPoint(40, 50), kNoWindow);
+}
+
+TEST(SimDesktopWindows, ChildOutsideItsParentIsNotHit) {
+  SimDesktop desk(200, 200);
+  const WindowHandle parent = desk.AddWindow({0, 0, 50, 50});
+  desk.AddChildWindow(parent, {40, 40, 80, 80});
+  EXPECT_EQ(desk.WindowFromPoint(60, 60), kNoWindow);
+}
+
+TEST(SimDesktopWindows, DestroyedHandlesAreGoneAndNeverReused) {
+  SimDesktop desk(100, 100);
+  const WindowHandle parent = desk.AddWindow({0, 0, 50, 50});
+  const WindowHandle child = desk.AddChildWindow(parent, {0, 0, 10, 10});
+  ASSERT_TRUE(desk.DestroyWindow(parent));
+  EXPECT_FALSE(desk.IsWindow(parent));
+  EXPECT_FALSE(desk.IsWindow(child));
+  EXPECT_FALSE(desk.IsWindowVisible(parent));
+  Rect r{1, 2, 3, 4};
+  EXPECT_FALSE(desk.GetWindowRect(parent, r));
+  EXPECT_EQ(r, (Rect{1, 2, 3, 4}));
+  EXPECT_FALSE(desk.DestroyWindow(parent));
+  EXPECT_EQ(desk.AddChildWindow(parent, {0, 0, 1, 1}), kNoWindow);
+  const WindowHandle next = desk.AddWindow({0, 0, 50, 50});
+  EXPECT_NE(next, parent);
+  EXPECT_NE(next, child);
+  EXPECT_EQ(desk.WindowFromPoint(5, 5), next);
+}
+
+// --- Capture -----------------------------------------------------------------------
+
+TEST(SimDesktopCapture, ComposesWindowsInZOrderAndIsBlackBeyondTheScreen) {
+  SimDesktop desk(8, 4);
+  desk.SetDesktopColour(kDesk);
+  desk.AddWindow({1, 0, 5, 3}, kA);
+  const WindowHandle b = desk.AddWindow({3, 1, 7, 4}, kB);
+  desk.AddChildWindow(b, {2, 0, 6, 1}, kC);  // reaches beyond its parent: clipped
+  desk.AddWindow({0, 0, 8, 4}, kD, false);   // hidden: shows nothing
+
+  PixelImage shot(3, 3);
+  desk.CaptureScreenRect({-1, -1, 9, 5}, shot);
+  EXPECT_EQ(AsText(shot), (std::vector<std::string>{
+                              "##########",
+                              "#.AAAA...#",
+                              "#.AABBCC.#",
+                              "#.AABBBB.#",
+                              "#...BBBB.#",
+                              "##########",
+                          }));
+}
+
+TEST(SimDesktopCapture, PicturesAndPaintersGiveTheWindowContent) {
+  SimDesktop desk(6, 3);
+  desk.SetDesktopColour(kDesk);
+  const WindowHandle pictured = desk.AddWindow({0, 0, 3, 3}, kA);
+  PixelImage picture(2, 2, kB);
+  picture.SetPixel(1, 1, kC);
+  desk.SetWindowPixels(pictured, picture);
+
+  const WindowHandle painted = desk.AddWindow({2, 0, 6, 3}, kA);
+  std::vector<Rect> asked;
+  desk.SetWindowPainter(painted, [&](const Rect& area, PixelImage& out) {
+    asked.push_back(area);
+    // Columns of the window alternate C and D; the background stays in row 0.
+    for (int y = 0; y < out.Height(); ++y) {
+      for (int x = 0; x < out.Width(); ++x) {
+        if (area.Top + y > 0) out.SetPixel(x, y, (area.Left + x) % 2 == 0 ? kC : kD);
+      }
+    }
+  });
+  PixelImage shot;
+  desk.CaptureScreenRect({0, 0, 6, 3}, shot);
+  EXPECT_EQ(AsText(shot), (std::vector<std::string>{
+                              "BBAAAA",
+                              "BCCDCD",
+                              "AACDCD",
+                          }));
+  desk.CaptureScreenRect({3, 1, 9, 2}, shot);
+  EXPECT_EQ(AsText(shot), (std::vector<std::string>{"DCD###"}));
+  // Only the part that can show is asked for.
+  EXPECT_EQ(asked, (std::vector<Rect>{{0, 0, 4, 3}, {1, 1, 4, 2}}));
+}
+
+TEST(SimDesktopCapture, ReversedOrEmptyRectGivesAnEmptyImage) {
+  SimDesktop desk(10, 10);
+  PixelImage shot(4, 4);
+  desk.CaptureScreenRect({5, 5, 2, 8}, shot);
+  EXPECT_TRUE(shot.Empty());
+  desk.CaptureScreenRect({5, 5, 5, 8}, shot);
+  EXPECT_TRUE(shot.Empty());
+  EXPECT_EQ(desk.OpenCaptureResources(), 0);
+  EXPECT_EQ(desk.TotalCaptures(), 2);
+}
+
+TEST(SimDesktopCapture, ResolutionChangeMovesTheScreenEdge) {
+  SimDesktop desk(4, 1);
+  desk.SetDesktopColour(kDesk);
+  desk.AddWindow({0, 0, 10, 1}, kA);
+  PixelImage shot;
+  desk.CaptureScreenRect({0, 0, 6, 1}, shot);
+  EXPECT_EQ(AsText(shot)[0], "AAAA##");
+  desk.SetScreenSize(5, 1);
+  EXPECT_EQ(desk.ScreenWidth(), 5);
+  desk.CaptureScreenRect({0, 0, 6, 1}, shot);
+  EXPECT_EQ(AsText(shot)[0], "AAAAA#");
+}
+
+// --- Clock and timers ----------------------------------------------------------------
+
+TEST(SimDesktopClock, TimersFireOnTheirIntervalsInDueOrder) {
+  SimDesktop desk;
+  Recorder rec(desk);
+  desk.SetClient(&rec);
+  desk.SetTimer(1, 100);
+  desk.SetTimer(2, 150);
+  desk.RunFor(450);
+  EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{
+                           {100, 1}, {150, 2}, {200, 1}, {300, 2}, {300, 1}, {400, 1}, {450, 2}}));
+  // At 300 timer 2 goes first: it was re-armed at 150, timer 1 only at 200.
+  EXPECT_EQ(desk.Now(), 450);
+  EXPECT_EQ(desk.TimerFires(1), 4);
+  desk.KillTimer(1);
+  desk.RunFor(150);
+  EXPECT_EQ(rec.fires.back(), (std::pair<SimTime, int>{600, 2}));
+  EXPECT_EQ(desk.TimerFires(1), 4);
+}
+
+TEST(SimDesktopClock, EqualTimesRunInSchedulingOrder) {
+  SimDesktop desk;
+  Recorder rec(desk);
+  desk.SetClient(&rec);
+  std::vector<std::string> order;
+  desk.ScheduleAt(100, [&] { order.push_back("early event"); });
+  desk.SetTimer(1, 100);
+  rec.handlers[1] = [&] { order.push_back("timer"); };
+  desk.ScheduleAt(100, [&] { order.push_back("late event"); });
+  const int cancelled = desk.ScheduleAt(100, [&] { order.push_back("cancelled"); });
+  EXPECT_TRUE(desk.CancelScheduled(cancelled));
+  desk.RunUntil(100);
+  EXPECT_EQ(order, (std::vector<std::string>{"early event", "timer", "late event"}));
+  EXPECT_EQ(desk.PendingScheduled(), 0u);
+}
+
+TEST(SimDesktopClock, SleepBlocksAndLateTimerExpiriesCoalesce) {
+  SimDesktop desk;
+  Recorder rec(desk);
+  desk.SetClient(&rec);
+  desk.SetTimer(1, 100);
+  bool first = true;
+  rec.handlers[1] = [&] {
+    if (first) desk.Sleep(250);  // blocks through the expiries at 200 and 300
+    first = false;
+  };
+  desk.RunFor(500);
+  EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{{100, 1}, {350, 1}, {450, 1}}));
+  ASSERT_EQ(desk.Sleeps().size(), 1u);
+  EXPECT_EQ(desk.Sleeps()[0].At, 100);
+  EXPECT_EQ(desk.Sleeps()[0].Milliseconds, 250u);
+}
+
+TEST(SimDesktopClock, SleepOutsideTheLoopFiresNothingAndRunsNothing) {
+  SimDesktop desk;
+  Recorder rec(desk);
+  desk.SetClient(&rec);
+  desk.SetTimer(1, 100);
+  bool ran = false;
+  desk.ScheduleAt(50, [&] { ran = true; });
+  desk.Sleep(1000);
+  EXPECT_EQ(desk.Now(), 1000);
+  EXPECT_TRUE(rec.fires.empty());
+  EXPECT_FALSE(ran);
+  // The loop then catches up: the event, and the timer once, not ten times.
+  desk.RunFor(0);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{{1000, 1}}));
+}
+
+TEST(SimDesktopClock, RunEndsAtQuitOrEndTimeOrWhenIdle) {
+  SimDesktop desk;
+  Recorder rec(desk);
+  desk.SetClient(&rec);
+  EXPECT_EQ(desk.Run(), 0);  // nothing could ever happen
+  EXPECT_EQ(desk.Now(), 0);
+
+  desk.SetTimer(1, 100);
+  rec.handlers[1] = [&] {
+    if (desk.Now() == 300) desk.Quit();
+  };
+  desk.Run();
+  EXPECT_EQ(desk.Now(), 300);
+  EXPECT_EQ(desk.QuitCount(), 1);
+  EXPECT_FALSE(desk.QuitRequested());
+
+  desk.SetRunEndTime(1000);
+  desk.Run();
+  EXPECT_EQ(desk.Now(), 1000);
+  EXPECT_EQ(desk.TimerFires(1), 10);
+}
+
+// --- Main window and dialogs ----------------------------------------------------------
+
+MainWindowSpec SmallWindow() {
+  MainWindowSpec spec;
+  spec.Caption = L"counter";
+  spec.OuterWidth = 16;
+  spec.OuterHeight = 40;
+  return spec;
+}
+
+TEST(SimDesktopMainWindow, IsAShownTopmostWindowWithItsClientPixels) {
+  SimDesktop desk(100, 100);
+  Recorder rec(desk);
+  desk.CreateMainWindow(SmallWindow(), &rec);
+  const WindowHandle main = desk.MainWindow();
+  EXPECT_FALSE(desk.IsWindowVisible(main));  // hidden until placed
+  desk.PlaceMainWindowTopmost(60, 10);
+  desk.AddWindow({0, 0, 100, 100}, kA);
+  Rect r;
+  ASSERT_TRUE(desk.GetWindowRect(main, r));
+  EXPECT_EQ(r, (Rect{60, 10, 76, 50}));
+  EXPECT_EQ(desk.WindowFromPoint(65, 20), main);
+  EXPECT_EQ(desk.MainClientWidth(), 10);
+  EXPECT_EQ(desk.MainClientHeight(), 10);
+
+  desk.PresentMainWindow(PixelImage(10, 10, kC));
+  EXPECT_EQ(desk.PresentCount(), 1);
+  PixelImage shot;
+  desk.CaptureScreenRect({63, 37, 73, 47}, shot);  // the client area: 3 right, 27 down
+  EXPECT_EQ(shot, PixelImage(10, 10, kC));
+}
+
+TEST(SimDesktopMainWindow, PresentInsideAHandlerIsPaintedWhenTheHandlerReturns) {
+  SimDesktop desk(100, 100);
+  Recorder rec(desk);
+  desk.CreateMainWindow(SmallWindow(), &rec);
+  desk.PlaceMainWindowTopmost(0, 0);
+  desk.PresentMainWindow(PixelImage(10, 10, kA));
+  const Rect client{3, 27, 13, 37};
+  PixelImage during;
+  desk.SetTimer(1, 100);
+  rec.handlers[1] = [&] {
+    desk.PresentMainWindow(PixelImage(10, 10, kB));
+    desk.Sleep(200);
+    desk.CaptureScreenRect(client, during);
+    desk.KillTimer(1);
+  };
+  desk.RunFor(100);
+  EXPECT_EQ(during, PixelImage(10, 10, kA));
+  EXPECT_EQ(desk.MainWindowClient(), PixelImage(10, 10, kB));
+  PixelImage after;
+  desk.CaptureScreenRect(client, after);
+  EXPECT_EQ(after, PixelImage(10, 10, kB));
+}
+
+TEST(SimDesktopMainWindow, ClicksAndCloseReachTheClient) {
+  SimDesktop desk(100, 100);
+  Recorder rec(desk);
+  desk.CreateMainWindow(SmallWindow(), &rec);
+  EXPECT_FALSE(desk.ClickMainWindow(1, 1));  // not shown yet
+  desk.PlaceMainWindowTopmost(20, 0);
+  EXPECT_TRUE(desk.ClickMainWindow(4, 5));
+  EXPECT_FALSE(desk.ClickMainWindow(10, 0));  // beyond the client area
+  EXPECT_TRUE(desk.ClickScreen(20 + 3 + 1, 27 + 2));
+  EXPECT_FALSE(desk.ClickScreen(21, 1));  // the caption
+  EXPECT_EQ(rec.clicks, (std::vector<std::pair<int, int>>{{4, 5}, {1, 2}}));
+  EXPECT_TRUE(desk.CloseMainWindow());
+  EXPECT_EQ(rec.closes, 1);
+}
+
+struct DialogFixture : ::testing::Test {
+  DialogFixture() {
+    desk.CreateMainWindow(SmallWindow(), &rec);
+    desk.PlaceMainWindowTopmost(0, 0);
+    spec.Caption = L"about";
+    spec.Client = &client;
+    spec.OkButton = {10, 20, 30, 30};
+    desk.SetTimer(1, 100);
+  }
+  SimDesktop desk{200, 100};
+  Recorder rec{desk};
+  PixelImage client{40, 40, kD};
+  ModalSpec spec;
+};
+
+TEST_F(DialogFixture, TimersKeepFiringUntilOkIsClicked) {
+  desk.ScheduleAt(1000, [&] { EXPECT_TRUE(desk.ClickModalOk()); });
+  desk.RunFor(500);
+  rec.fires.clear();
+  bool shown_centred = false;
+  desk.ScheduleAt(600, [&] {
+    Rect r;
+    desk.GetWindowRect(desk.ModalWindow(), r);
+    shown_centred = r == Rect{77, 15, 123, 85};  // 46 x 70 outer, centred on 200 x 100
+    EXPECT_FALSE(desk.ClickMainWindow(1, 1));    // the dialog disables its owner
+  });
+  desk.ShowModal(spec);
+  EXPECT_TRUE(shown_centred);
+  EXPECT_EQ(desk.Now(), 1000);
+  EXPECT_EQ(rec.fires.size(), 4u);  // 600 to 900; the click due at 1000 was scheduled first
+  ASSERT_EQ(desk.Modals().size(), 1u);
+  const auto& m = desk.Modals()[0];
+  EXPECT_EQ(m.Caption, L"about");
+  EXPECT_EQ(m.OpenedAt, 500);
+  EXPECT_EQ(m.ClosedAt, 1000);
+  EXPECT_EQ(m.End, SimDesktop::ModalEnd::kOk);
+  EXPECT_FALSE(desk.ModalOpen());
+  EXPECT_FALSE(desk.IsWindow(m.Window));
+}
+
+TEST_F(DialogFixture, ClickOnTheOkButtonClosesAndElsewhereDoesNot) {
+  desk.ScheduleAt(200, [&] { EXPECT_FALSE(desk.ClickModal(5, 5)); });
+  // Screen point of client (15, 25): dialog at 77, 15, client at +3, +27.
+  desk.ScheduleAt(300, [&] { EXPECT_TRUE(desk.ClickScreen(77 + 3 + 15, 15 + 27 + 25)); });
+  desk.ShowModal(spec);
+  EXPECT_EQ(desk.Now(), 300);
+  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kOk);
+}
+
+TEST_F(DialogFixture, NobodyClosingItGivesUpAfterTheTimeout) {
+  desk.ShowModal(spec);
+  EXPECT_EQ(desk.Now(), SimDesktop::kDefaultModalTimeout);
+  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kTimedOut);
+  EXPECT_EQ(desk.TimerFires(1), 600);
+}
+
+TEST_F(DialogFixture, QuitEndsTheDialogAndTheLoopAroundIt) {
+  desk.ScheduleAt(250, [&] { desk.ShowModal(spec); });
+  desk.ScheduleAt(400, [&] { desk.CloseMainWindow(); });
+  desk.ScheduleAt(400, [&] { desk.Quit(); });
+  desk.RunFor(5000);
+  EXPECT_EQ(rec.closes, 1);
+  EXPECT_EQ(desk.Now(), 400);
+  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kQuit);
+  EXPECT_EQ(desk.Modals()[0].ClosedAt, 400);
+}
+
+TEST_F(DialogFixture, CloseButtonEndsTheDialog) {
+  desk.ScheduleAt(100, [&] { EXPECT_TRUE(desk.CloseModal()); });
+  desk.ShowModal(spec);
+  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kClosed);
+  EXPECT_FALSE(desk.ClickModalOk());
+}
+
+}  // namespace
+}  // namespace qv
