@@ -1,0 +1,72 @@
+// Recognition of a dealt hand: 17 cropped glyphs (both jokers and 15 ranks)
+// through RecognizeCards, as the fast tick runs it once a round. Target: well
+// under 100 microseconds for the 17 cards, a small share of the 100 ms tick.
+//
+// RecognizeCards normalises the glyphs in place, so every iteration starts
+// from fresh copies. BM_RecognizeDealtHand keeps that copy out of the timing
+// (one pause a iteration); BM_RestoreDealtHand times the copy alone and
+// BM_RestoreAndRecognizeDealtHand both together, so the pause's own cost can
+// be judged.
+#include <benchmark/benchmark.h>
+
+#include "recognition/recognize.h"
+#include "tools/glyphs/glyph_set.h"
+
+namespace {
+
+struct Hand {
+  qv::TrackingState state;
+  qv::SlotArray fresh;
+  qv::PixelImage model{20, 20};
+
+  explicit Hand(int size) {
+    const int ranks[17] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 2};
+    for (int i = 0; i < 17; ++i) {
+      fresh[i].Glyph = qv::DrawRankGlyph(
+          ranks[i], i % 2 == 0 ? qv::InkColour::kRed : qv::InkColour::kBlack, size);
+    }
+    state.RefGlyphHeight = fresh[15].Glyph.Height();
+  }
+
+  void Restore() {
+    for (int i = 0; i < 17; ++i)
+      state.HandSlots[i].Glyph = fresh[i].Glyph;
+    state.JokerCount = 0;  // else the jokers would take the template path
+  }
+};
+
+void BM_RecognizeDealtHand(benchmark::State& bench) {
+  Hand hand(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    hand.Restore();
+    bench.ResumeTiming();
+    qv::RecognizeCards(hand.state, hand.model, hand.state.HandSlots, 17);
+    benchmark::DoNotOptimize(hand.state.Tally);
+  }
+  if (hand.state.Tally[0] != 2 || hand.state.Tally[13] != 1 || hand.state.Tally[14] != 1) {
+    bench.SkipWithError("the hand was misread");
+  }
+}
+BENCHMARK(BM_RecognizeDealtHand)->Arg(16)->Arg(18)->Unit(benchmark::kMicrosecond);
+
+void BM_RestoreDealtHand(benchmark::State& bench) {
+  Hand hand(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) {
+    hand.Restore();
+    benchmark::DoNotOptimize(hand.state.HandSlots);
+  }
+}
+BENCHMARK(BM_RestoreDealtHand)->Arg(16)->Arg(18)->Unit(benchmark::kMicrosecond);
+
+void BM_RestoreAndRecognizeDealtHand(benchmark::State& bench) {
+  Hand hand(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) {
+    hand.Restore();
+    qv::RecognizeCards(hand.state, hand.model, hand.state.HandSlots, 17);
+    benchmark::DoNotOptimize(hand.state.Tally);
+  }
+}
+BENCHMARK(BM_RestoreAndRecognizeDealtHand)->Arg(16)->Arg(18)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "recognition/recognize.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/glyphs/glyph_set.h"
+
+namespace qv {
+namespace {
+
+using ::testing::Each;
+
+const PixelImage kModel(20, 20);
+constexpr int kSize = 16;  // rank glyphs of the glyph set, 16 pixels high
+
+// Text rows: '.' white, 'K' black, 'R' red, 'g' a grey of no colour class.
+PixelImage FromRows(std::initializer_list<std::string> rows) {
+  PixelImage image(static_cast<int>(rows.begin()->size()), static_cast<int>(rows.size()));
+  int y = 0;
+  for (const std::string& row : rows) {
+    for (int x = 0; x < static_cast<int>(row.size()); ++x) {
+      switch (row[x]) {
+        case 'K':
+          image.SetPixel(x, y, MakeColour(0, 0, 0));
+          break;
+        case 'R':
+          image.SetPixel(x, y, MakeColour(255, 0, 0));
+          break;
+        case 'g':
+          image.SetPixel(x, y, MakeColour(128, 128, 128));
+          break;
+        default:
+          break;
+      }
+    }
+    ++y;
+  }
+  return image;
+}
+
+// A glyph of the run by its letter: R and B the red and black joker marks,
+// n a short mark whose middle row has no dark or red pixel, and the ranks
+// A 2 .. 9 T J Q K as the glyph set draws them.
+PixelImage Card(char letter) {
+  static const std::string kRanks = "A23456789TJQK";
+  switch (letter) {
+    case 'R':
+      return DrawRankGlyph(kRedJoker, InkColour::kRed, kSize);
+    case 'B':
+      return DrawRankGlyph(kBlackJoker, InkColour::kBlack, kSize);
+    case 'n': {
+      PixelImage mark(8, kSize - kJokerMarkDrop, MakeColour(0, 0, 0));
+      mark.FillRect(0, mark.Height() / 2, 8, mark.Height() / 2 + 1, MakeColour(128, 128, 128));
+      return mark;
+    }
+    default:
+      return DrawRankGlyph(static_cast<int>(kRanks.find(letter)) + 1, InkColour::kBlack, kSize);
+  }
+}
+
+TEST(DetectJoker, FirstDarkOrRedPixelOfTheMiddleRowDecides) {
+  struct Case {
+    std::initializer_list<std::string> rows;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {{"KKKK", "KKKK", "gRKg", "KKKK"}, kRedJoker},
+      {{"RRRR", "RRRR", ".gKR", "RRRR"}, kBlackJoker},
+      {{"KKKK", "KKKK", ".gg.", "KKKK"}, 0},
+      // Seven rows: the middle row is row 3; eight rows: row 4.
+      {{"....", "....", "....", "..K.", "....", "....", "...."}, kBlackJoker},
+      {{"....", "....", "....", "..K.", "....", "....", "....", "...."}, 0},
+      {{"....", "....", "....", "....", "R...", "....", "....", "...."}, kRedJoker},
+  };
+  for (const Case& c : cases) {
+    TrackingState state;
+    const std::int32_t result = DetectJoker(state, FromRows(c.rows));
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(state.JokerCount, result == 0 ? 0 : 1);
+    EXPECT_EQ(state.Tally[13], result == kBlackJoker ? 1 : 0);
+    EXPECT_EQ(state.Tally[14], result == kRedJoker ? 1 : 0);
+  }
+}
+
+TEST(DetectJoker, SetsTheCounterAndStopsAtTwoJokers) {
+  TrackingState state;
+  state.Tally[13] = 5;
+  state.JokerCount = 1;
+  EXPECT_EQ(DetectJoker(state, FromRows({"K", "K"})), kBlackJoker);
+  EXPECT_EQ(state.Tally[13], 1);
+  EXPECT_EQ(state.JokerCount, 2);
+  EXPECT_EQ(DetectJoker(state, FromRows({"R", "R"})), 0);
+  EXPECT_EQ(state.Tally[14], 0);
+  EXPECT_EQ(state.JokerCount, 2);
+  state.JokerCount = 0;
+  EXPECT_EQ(DetectJoker(state, PixelImage()), 0);
+}
+
+TEST(BestRank, ThresholdAndTies) {
+  struct Case {
+    std::map<int, std::int32_t> scores;  // rank index -> score; the rest 0
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {{{4, 71}, {5, 70}}, 4},
+      {{{4, 70}, {5, 70}}, 0},
+      {{{3, 80}, {9, 80}, {12, 79}}, 3},
+      {{{9, 80}, {3, 79}}, 9},
+      {{{13, 100}}, 13},
+      {{{14, 100}, {15, 100}}, 0},
+      {{}, 0},
+  };
+  for (const Case& c : cases) {
+    Scores scores{};
+    for (auto [rank, score] : c.scores)
+      scores[rank - 1] = score;
+    EXPECT_EQ(BestRank(scores), c.expected);
+  }
+}
+
+struct RunCase {
+  std::string cards;           // one letter a slot, see Card()
+  std::int32_t ref_height;     // RefGlyphHeight
+  std::int32_t jokers_before;  // JokerCount at the start
+  std::map<int, int> tally;    // counter -> count; the rest 0
+  std::int32_t jokers_after;   // JokerCount at the end
+  std::string scored;          // per slot: s took the template path, - kept its colour form
+};
+
+class RecognizeRuns : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RecognizeRuns, JokerRules) {
+  const RunCase& c = GetParam();
+  TrackingState state;
+  state.RefGlyphHeight = c.ref_height;
+  state.JokerCount = c.jokers_before;
+  for (std::size_t i = 0; i < c.cards.size(); ++i)
+    state.HandSlots[i].Glyph = Card(c.cards[i]);
+
+  RecognizeCards(state, kModel, state.HandSlots, static_cast<std::int32_t>(c.cards.size()));
+
+  TallyCounts expected{};
+  for (auto [counter, count] : c.tally)
+    expected[counter] = count;
+  EXPECT_EQ(state.Tally, expected);
+  EXPECT_EQ(state.JokerCount, c.jokers_after);
+  std::string scored;
+  for (std::size_t i = 0; i < c.cards.size(); ++i) {
+    const PixelImage& glyph = state.HandSlots[i].Glyph;
+    scored += glyph.Width() == 20 && glyph.Height() == 20 ? 's' : '-';
+  }
+  EXPECT_EQ(scored, c.scored);
+}
+
+// Counters: 4 is the 5, 5 the 6, 13 the black joker, 14 the red joker.
+INSTANTIATE_TEST_SUITE_P(Table, RecognizeRuns,
+                         ::testing::Values(
+                             // A short first glyph is tested; after a black joker nothing else is.
+                             RunCase{"B56B", 16, 0, {{13, 1}, {4, 1}, {5, 1}}, 1, "-sss"},
+                             // Red then black: both found, the last glyph is not tested.
+                             RunCase{"RB55B", 16, 0, {{14, 1}, {13, 1}, {4, 2}}, 2, "--sss"},
+                             // Red, then a short glyph that is no joker: tested and scored; the
+                             // last glyph is tested again.
+                             RunCase{"Rn5B", 16, 0, {{14, 1}, {13, 1}, {4, 1}}, 2, "-ss-"},
+                             // Red, then an ordinary glyph: no test on it, none on the last.
+                             RunCase{"R55B", 16, 0, {{14, 1}, {4, 2}}, 1, "-sss"},
+                             // The last glyph is tested when no joker was found before it.
+                             RunCase{"55B", 16, 0, {{13, 1}, {4, 2}}, 1, "ss-"},
+                             RunCase{"n5R", 16, 0, {{14, 1}, {4, 1}}, 1, "ss-"},
+                             RunCase{"5B", 16, 1, {{13, 1}, {4, 1}}, 2, "s-"},
+                             // A middle glyph is never tested.
+                             RunCase{"5B5", 16, 0, {{4, 2}}, 0, "sss"},
+                             // No reference height yet: nothing is short.
+                             RunCase{"B5", 0, 0, {{4, 1}}, 0, "ss"},
+                             // Both jokers already seen this round: short glyphs are scored.
+                             RunCase{"B5R", 16, 2, {{4, 1}}, 2, "sss"},
+                             // One card: step 1 tests it, step 3 repeats the test harmlessly.
+                             RunCase{"B", 16, 0, {{13, 1}}, 1, "-"},
+                             RunCase{"n", 16, 0, {}, 0, "s"},
+                             // Two red marks: the counter is set, not added to.
+                             RunCase{"RR", 16, 0, {{14, 1}}, 2, "--"}));
+
+TEST(RecognizeCards, ShortMeansTwoPixelsLower) {
+  for (int height : {14, 15}) {
+    TrackingState state;
+    state.RefGlyphHeight = 16;
+    state.HandSlots[0].Glyph = PixelImage(6, height, MakeColour(0, 0, 0));
+    RecognizeCards(state, kModel, state.HandSlots, 1);
+    EXPECT_EQ(state.Tally[13], height == 14 ? 1 : 0) << height;
+  }
+}
+
+TEST(RecognizeCards, TallyHoldsThisRunOnly) {
+  TrackingState state;
+  state.Tally.fill(7);
+  const std::string run = "A2TJQK55";
+  for (std::size_t i = 0; i < run.size(); ++i)
+    state.HandSlots[i].Glyph = Card(run[i]);
+  const SlotArray fresh = state.HandSlots;
+  const TallyCounts expected = {1, 1, 0, 0, 2, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+  for (int call = 0; call < 2; ++call) {
+    state.HandSlots = fresh;
+    RecognizeCards(state, kModel, state.HandSlots, static_cast<std::int32_t>(run.size()));
+    EXPECT_EQ(state.Tally, expected);
+  }
+  // The last glyph scored leaves its features and scores behind.
+  EXPECT_EQ(state.LastScores, CorrelateTemplates(state.LastFeatures, RankTemplates, kFeatureCount));
+  EXPECT_EQ(BestRank(state.LastScores), 5);
+}
+
+TEST(RecognizeCards, RefusedAndEmptyCountsOnlyClearTheTally) {
+  for (std::int32_t count : {26, 1000, 0, -3}) {
+    TrackingState state;
+    state.RefGlyphHeight = 16;
+    for (int i = 0; i < kSlotCount; ++i)
+      state.HandSlots[i].Glyph = Card(i == 0 ? 'B' : '5');
+    const SlotArray before = state.HandSlots;
+    state.Tally.fill(3);
+    state.LastScores.fill(9);
+    RecognizeCards(state, kModel, state.HandSlots, count);
+    EXPECT_THAT(state.Tally, Each(0)) << count;
+    EXPECT_EQ(state.JokerCount, 0);
+    EXPECT_THAT(state.LastScores, Each(9));
+    for (int i = 0; i < kSlotCount; ++i)
+      EXPECT_EQ(state.HandSlots[i].Glyph, before[i].Glyph);
+  }
+}
+
+TEST(RecognizeCards, FullSlotArray) {
+  TrackingState state;
+  for (CardSlot& slot : state.RightSlots)
+    slot.Glyph = Card('Q');
+  RecognizeCards(state, kModel, state.RightSlots, kSlotCount);
+  EXPECT_EQ(state.Tally[11], kSlotCount);
+}
+
+}  // namespace
+}  // namespace qv
