@@ -485,9 +485,17 @@ bool SimDesktop::CancelScheduled(int id) {
 }
 
 void SimDesktop::Dispatch(const std::function<void()>& handler) {
-  ++dispatch_depth_;
-  handler();
-  --dispatch_depth_;
+  // A test's handler may throw (a failed assertion in a helper); the desktop
+  // must still count the handler as finished.
+  struct Depth {
+    int& depth;
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+  };
+  {
+    const Depth running(dispatch_depth_);
+    handler();
+  }
   if (dispatch_depth_ == 0) FlushPaint();
 }
 

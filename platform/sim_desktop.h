@@ -146,6 +146,8 @@ class SimDesktop : public Platform {
 
   WindowHandle MainWindow() const { return main_window_; }
   // The client pixels last presented, and how many presents there were.
+  // The screen shows a present at once when no handler is running, else
+  // when the running handler returns (so never during a Sleep).
   const PixelImage& MainWindowClient() const { return main_client_; }
   int PresentCount() const { return present_count_; }
   // Client size of the main window: outer size less the frame.
