@@ -15,6 +15,9 @@ namespace qv {
 
 class Platform;
 
+// The face colour of forms, buttons and status bars.
+inline constexpr Colour kFaceColour = MakeColour(240, 240, 240);
+
 class Control {
  public:
   explicit Control(std::string name) : Name(std::move(name)) {}
@@ -39,6 +42,13 @@ class Control {
   // top-left at (x, y), nothing outside clip (Right/Bottom one past).
   void PaintTree(PixelImage& canvas, int x, int y, const Rect& clip) const;
 
+  // The frontmost visible control of this tree under (x, y), given in this
+  // control's coordinates; a child counts only where its parent shows it.
+  // nullptr when the point is outside this control or it is hidden.
+  Control* HitTest(int x, int y);
+  // The background that a child with ParentColor takes from this control.
+  virtual Colour BackgroundColour() const;
+
  protected:
   // Draws the control itself (not its children).
   virtual void Paint(PixelImage& canvas, int x, int y, const Rect& clip) const;
@@ -52,9 +62,11 @@ class Control {
 class Panel : public Control {
  public:
   using Control::Control;
-  Colour Color = MakeColour(240, 240, 240);
+  Colour Color = kFaceColour;
   bool ParentColor = false;
   bool Bevelled = false;  // raised inner, lowered outer bevel
+
+  Colour BackgroundColour() const override;
 
  protected:
   void Paint(PixelImage& canvas, int x, int y, const Rect& clip) const override;
@@ -68,7 +80,13 @@ class Image : public Control {
   PixelImage Picture;
   bool Stretch = false;
   bool AutoSize = false;
+  // Pixels of TransparentColor are not drawn when Transparent is set (icons).
+  bool Transparent = false;
+  Colour TransparentColor = MakeColour(255, 0, 255);
   std::function<void()> OnClick;
+
+  // Replaces the picture; with AutoSize the control takes the picture's size.
+  void SetPicture(const PixelImage& picture);
 
  protected:
   void Paint(PixelImage& canvas, int x, int y, const Rect& clip) const override;
@@ -91,8 +109,11 @@ class TextControl : public Control {
   enum class Kind { kStatusBar, kButton, kLabel };
   TextControl(std::string name, Kind kind) : Control(std::move(name)), kind_(kind) {}
   std::wstring Caption;
-  PixelImage TextPicture;  // may be empty
+  PixelImage TextPicture;  // may be empty; black ink on white, anti-aliased
+  Colour FontColor = MakeColour(0, 0, 0);
+  bool Default = false;  // a button drawn with the dark frame of the default
   std::function<void()> OnClick;
+  Kind kind() const { return kind_; }
 
  protected:
   void Paint(PixelImage& canvas, int x, int y, const Rect& clip) const override;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/controls.h"
 #include "platform/platform.h"
@@ -76,7 +77,10 @@ class TForm1 : public PlatformClient {
   Platform& platform() { return platform_; }
   bool Terminated() const { return terminated_; }
 
-  // Outer size of the window after FormCreate (border and caption included).
+  std::wstring Caption = L"QuorvaJJ记牌器 V0.6.26";
+
+  // Outer size of the window (border and caption included); the layout of
+  // FormCreate shrinks it around Panel4.
   int OuterWidth = 0;
   int OuterHeight = 0;
   int ClientWidth = 725;
@@ -110,8 +114,13 @@ class TForm1 : public PlatformClient {
   std::unique_ptr<TAboutBox> AboutBox;
 
  private:
+  // Makes the platform window (at the form's present outer size) and starts
+  // the timers; once only.
+  void EnsureMainWindow();
+
   Platform& platform_;
   bool terminated_ = false;
+  bool window_created_ = false;
 };
 
 }  // namespace qv
