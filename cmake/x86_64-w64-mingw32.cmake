@@ -1,0 +1,36 @@
+# Cross-compiling for 64-bit Windows with mingw-w64 from a Linux host.
+#   cmake -S . -B build/windows -G Ninja \
+#         -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
+# The compilers follow the host's alternatives (win32 or posix thread model);
+# the build links statically, so neither adds a DLL to the program.
+
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QV_MINGW_PREFIX x86_64-w64-mingw32 CACHE STRING "Prefix of the mingw-w64 tools")
+
+set(CMAKE_C_COMPILER ${QV_MINGW_PREFIX}-gcc)
+set(CMAKE_CXX_COMPILER ${QV_MINGW_PREFIX}-g++)
+set(CMAKE_RC_COMPILER ${QV_MINGW_PREFIX}-windres)
+set(CMAKE_AR ${QV_MINGW_PREFIX}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB ${QV_MINGW_PREFIX}-ranlib CACHE FILEPATH "")
+
+# Target headers and libraries come from the mingw-w64 sysroot only; programs
+# run during the build (code generators) are host programs.
+# QV_MINGW_DEPS: a folder of extra Windows libraries built for this build
+# (scripts/build-windows puts stb there).
+set(CMAKE_FIND_ROOT_PATH /usr/${QV_MINGW_PREFIX} ${QV_MINGW_DEPS})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Sources are UTF-8; wide literals become UTF-16 for the W functions.
+set(CMAKE_C_FLAGS_INIT "-finput-charset=UTF-8")
+set(CMAKE_CXX_FLAGS_INIT "-finput-charset=UTF-8")
+
+# Runs the test programs of a cross build under Wine when asked to.
+find_program(QV_WINE wine)
+if(QV_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QV_WINE})
+endif()

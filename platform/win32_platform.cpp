@@ -1,0 +1,572 @@
+#include "platform/win32_platform.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/win32_resource.h"
+
+namespace qv {
+namespace {
+
+constexpr wchar_t kMainClass[] = L"QuorvaCounterMain";
+constexpr wchar_t kModalClass[] = L"QuorvaCounterDialog";
+
+// Single fixed border, caption, system menu and minimise box: no maximise
+// box and no sizing frame. WS_EX_APPWINDOW gives it its own task bar button.
+constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kMainExStyle = WS_EX_APPWINDOW;
+constexpr DWORD kModalStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+// Topmost like its owner, so the box is not hidden behind the game.
+constexpr DWORD kModalExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
+
+// A screen copy larger than this on either side is refused: no display is
+// that large, and the bound keeps a mistaken rectangle from asking for
+// gigabytes.
+constexpr std::int64_t kMaxCaptureSide = 16384;
+
+constexpr UINT kDefaultDpi = 96;
+
+HWND ToHwnd(WindowHandle window) {
+  return reinterpret_cast<HWND>(window);
+}
+WindowHandle ToHandle(HWND hwnd) {
+  return reinterpret_cast<WindowHandle>(hwnd);
+}
+
+// No exception may cross a window procedure back into user32: it would end
+// the process with a system error box. A failed event is dropped, like any
+// other failure of a tick, and the next event tries again.
+template <typename F>
+void Guarded(F&& f) noexcept {
+  try {
+    f();
+  } catch (...) {
+  }
+}
+
+// The per-monitor DPI functions exist from Windows 10 1607 on; looked up at
+// run time so the program still starts on older systems.
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+template <typename Fn>
+Fn User32Function(const char* name) {
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (!user32) return nullptr;
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
+}
+
+// The frame (outer minus client) of a window of this style at a DPI.
+SIZE FrameSize(DWORD style, DWORD ex_style, UINT dpi) {
+  RECT r{0, 0, 0, 0};
+  static const auto adjust_for_dpi =
+      User32Function<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
+  if (adjust_for_dpi) {
+    adjust_for_dpi(&r, style, FALSE, ex_style, dpi);
+  } else {
+    AdjustWindowRectEx(&r, style, FALSE, ex_style);
+  }
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+UINT WindowDpi(HWND hwnd) {
+  static const auto get_dpi = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
+  return get_dpi ? get_dpi(hwnd) : kDefaultDpi;
+}
+
+void PaintDib(HDC dc, HWND hwnd, const Win32Dib& dib) {
+  if (dib.Width > 0 && dib.Height > 0) {
+    const BITMAPINFO info = dib.Info();
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(dib.Width), static_cast<DWORD>(dib.Height), 0, 0,
+                      0, static_cast<UINT>(dib.Height), dib.Bytes.data(), &info, DIB_RGB_COLORS);
+  }
+  // Whatever the pixels do not cover shows the face colour.
+  RECT client;
+  GetClientRect(hwnd, &client);
+  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  const RECT right{dib.Width, 0, client.right, client.bottom};
+  const RECT below{0, dib.Height, std::min<LONG>(dib.Width, client.right), client.bottom};
+  if (right.left < right.right && right.top < right.bottom) FillRect(dc, &right, face);
+  if (below.left < below.right && below.top < below.bottom) FillRect(dc, &below, face);
+}
+
+// An icon of the 48 x 48 form picture, for a build without the icon
+// resource. Opaque: the picture has no transparent parts.
+HICON IconFromPixels(const PixelImage& picture) {
+  const int w = picture.Width();
+  const int h = picture.Height();
+  if (w <= 0 || h <= 0 || w > 256 || h > 256) return nullptr;
+  BITMAPV5HEADER header{};
+  header.bV5Size = sizeof(header);
+  header.bV5Width = w;
+  header.bV5Height = -h;
+  header.bV5Planes = 1;
+  header.bV5BitCount = 32;
+  header.bV5Compression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                    &bits, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
+  HICON icon = nullptr;
+  if (colour && mask && bits) {
+    auto* out = static_cast<std::uint8_t*>(bits);
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* in = picture.Row(y);
+      for (int x = 0; x < w; ++x, out += 4, in += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+      }
+    }
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmMask = mask;
+    info.hbmColor = colour;
+    icon = CreateIconIndirect(&info);
+  }
+  if (mask) DeleteObject(mask);
+  if (colour) DeleteObject(colour);
+  return icon;
+}
+
+// The GDI objects of one screen copy, released in reverse order on every
+// path: the old bitmap selected back, the bitmap deleted, then the memory
+// context and the display context.
+struct ScreenCopy {
+  HDC display = nullptr;
+  HDC memory = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+
+  ScreenCopy() = default;
+  ScreenCopy(const ScreenCopy&) = delete;
+  ScreenCopy& operator=(const ScreenCopy&) = delete;
+  ~ScreenCopy() {
+    Deselect();
+    if (bitmap) DeleteObject(bitmap);
+    if (memory) DeleteDC(memory);
+    if (display) DeleteDC(display);
+  }
+  void Deselect() {
+    if (memory && old) SelectObject(memory, old);
+    old = nullptr;
+  }
+};
+
+}  // namespace
+
+BITMAPINFO Win32Dib::Info() const {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = Width;
+  info.bmiHeader.biHeight = -Height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+Win32Dib ToWin32Dib(const PixelImage& image) {
+  Win32Dib dib;
+  if (image.Empty()) return dib;
+  dib.Width = image.Width();
+  dib.Height = image.Height();
+  const std::size_t row_bytes = static_cast<std::size_t>(dib.Width) * 3;
+  const std::size_t stride = (row_bytes + 3) & ~std::size_t{3};
+  dib.Bytes.assign(stride * static_cast<std::size_t>(dib.Height), 0);
+  for (int y = 0; y < dib.Height; ++y) {
+    std::memcpy(dib.Bytes.data() + stride * static_cast<std::size_t>(y), image.Row(y), row_bytes);
+  }
+  return dib;
+}
+
+struct Win32Platform::Modal {
+  Win32Dib pixels;
+  RECT ok{0, 0, 0, 0};
+  bool pressed = false;
+  bool done = false;
+};
+
+Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance) {}
+
+Win32Platform::~Win32Platform() {
+  client_ = nullptr;  // the client may be gone already; no more events
+  if (main_ && ::IsWindow(main_)) {
+    for (const auto& timer : timers_)
+      ::KillTimer(main_, static_cast<UINT_PTR>(timer.first));
+    DestroyWindow(main_);
+  }
+  main_ = nullptr;
+  if (icons_owned_) {
+    if (big_icon_) DestroyIcon(big_icon_);
+    if (small_icon_ && small_icon_ != big_icon_) DestroyIcon(small_icon_);
+  }
+  if (classes_registered_) {
+    UnregisterClassW(kMainClass, instance_);
+    UnregisterClassW(kModalClass, instance_);
+  }
+}
+
+int Win32Platform::ScreenWidth() {
+  return GetSystemMetrics(SM_CXSCREEN);
+}
+int Win32Platform::ScreenHeight() {
+  return GetSystemMetrics(SM_CYSCREEN);
+}
+
+WindowHandle Win32Platform::WindowFromPoint(int x, int y) {
+  return ToHandle(::WindowFromPoint(POINT{x, y}));
+}
+
+bool Win32Platform::IsWindow(WindowHandle window) {
+  return window != kNoWindow && ::IsWindow(ToHwnd(window)) != FALSE;
+}
+
+bool Win32Platform::IsWindowVisible(WindowHandle window) {
+  return window != kNoWindow && ::IsWindowVisible(ToHwnd(window)) != FALSE;
+}
+
+bool Win32Platform::GetWindowRect(WindowHandle window, Rect& rect) {
+  if (window == kNoWindow) return false;
+  RECT r;
+  if (!::GetWindowRect(ToHwnd(window), &r)) return false;
+  rect = Rect{r.left, r.top, r.right, r.bottom};
+  return true;
+}
+
+void Win32Platform::CaptureScreenRect(const Rect& rect, PixelImage& target) {
+  const std::int64_t w64 = std::int64_t{rect.Right} - rect.Left;
+  const std::int64_t h64 = std::int64_t{rect.Bottom} - rect.Top;
+  if (w64 <= 0 || h64 <= 0 || w64 > kMaxCaptureSide || h64 > kMaxCaptureSide) {
+    target.SetSize(0, 0);
+    return;
+  }
+  const int w = static_cast<int>(w64);
+  const int h = static_cast<int>(h64);
+  // Memory first: if it cannot be had, no GDI object has been made yet.
+  const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
+  std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(h));
+  PixelImage captured(w, h, MakeColour(0, 0, 0));
+
+  {
+    ScreenCopy copy;
+    copy.display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+    if (copy.display) copy.memory = CreateCompatibleDC(copy.display);
+    if (copy.memory) copy.bitmap = CreateCompatibleBitmap(copy.display, w, h);
+    if (copy.bitmap) {
+      copy.old = SelectObject(copy.memory, copy.bitmap);
+      BitBlt(copy.memory, 0, 0, w, h, copy.display, rect.Left, rect.Top, SRCCOPY);
+      // GetDIBits wants the bitmap out of any device context.
+      copy.Deselect();
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+      info.bmiHeader.biWidth = w;
+      info.bmiHeader.biHeight = -h;  // top-down, like PixelImage
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = 24;
+      info.bmiHeader.biCompression = BI_RGB;
+      const int lines = GetDIBits(copy.memory, copy.bitmap, 0, static_cast<UINT>(h), rows.data(),
+                                  &info, DIB_RGB_COLORS);
+      if (lines == h) {
+        for (int y = 0; y < h; ++y) {
+          std::memcpy(captured.Row(y), rows.data() + stride * static_cast<std::size_t>(y),
+                      static_cast<std::size_t>(w) * 3);
+        }
+      }
+    }
+  }
+  // A copy that failed (no display, out of GDI resources) leaves the image
+  // black at its full size, as an unfilled bitmap would be; the scans find
+  // nothing in it and the next tick tries again.
+  target = std::move(captured);
+}
+
+void Win32Platform::Sleep(std::uint32_t milliseconds) {
+  ::Sleep(milliseconds);
+}
+
+void Win32Platform::SetTimer(int id, std::uint32_t interval_ms) {
+  timers_[id] = interval_ms;
+  if (main_) ::SetTimer(main_, static_cast<UINT_PTR>(id), interval_ms, nullptr);
+}
+
+void Win32Platform::KillTimer(int id) {
+  timers_.erase(id);
+  if (main_) ::KillTimer(main_, static_cast<UINT_PTR>(id));
+}
+
+void Win32Platform::RegisterClasses() {
+  if (classes_registered_) return;
+  WNDCLASSEXW main_class{};
+  main_class.cbSize = sizeof(main_class);
+  main_class.lpfnWndProc = &Win32Platform::MainProc;
+  main_class.hInstance = instance_;
+  main_class.hIcon = big_icon_;
+  main_class.hIconSm = small_icon_;
+  main_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  main_class.lpszClassName = kMainClass;
+  RegisterClassExW(&main_class);
+
+  WNDCLASSEXW modal_class = main_class;
+  modal_class.lpfnWndProc = &Win32Platform::ModalProc;
+  modal_class.hIcon = nullptr;
+  modal_class.hIconSm = nullptr;
+  modal_class.lpszClassName = kModalClass;
+  RegisterClassExW(&modal_class);
+  classes_registered_ = true;
+}
+
+void Win32Platform::LoadIcons(const PixelImage* fallback) {
+  const auto load = [this](int metric_x, int metric_y) {
+    return static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(QV_IDI_MAIN), IMAGE_ICON,
+                                         GetSystemMetrics(metric_x), GetSystemMetrics(metric_y),
+                                         LR_DEFAULTCOLOR));
+  };
+  big_icon_ = load(SM_CXICON, SM_CYICON);
+  small_icon_ = load(SM_CXSMICON, SM_CYSMICON);
+  if (!big_icon_ && fallback) {
+    big_icon_ = IconFromPixels(*fallback);
+    small_icon_ = big_icon_;
+  }
+  icons_owned_ = true;
+}
+
+void Win32Platform::CreateMainWindow(const MainWindowSpec& spec, PlatformClient* client) {
+  if (main_) return;  // created once
+  client_ = client;
+  LoadIcons(spec.Icon);
+  RegisterClasses();
+
+  // The outer size is meant for the standard frame at 96 dpi; the client
+  // area it leaves is what the form draws 1:1, so it is kept whatever the
+  // frame at the window's real DPI is.
+  const SIZE frame96 = FrameSize(kMainStyle, kMainExStyle, kDefaultDpi);
+  client_width_ = std::max<int>(0, spec.OuterWidth - frame96.cx);
+  client_height_ = std::max<int>(0, spec.OuterHeight - frame96.cy);
+
+  close_notified_ = false;
+  main_ = CreateWindowExW(kMainExStyle, kMainClass, spec.Caption.c_str(), kMainStyle, 0, 0,
+                          spec.OuterWidth, spec.OuterHeight, nullptr, nullptr, instance_, this);
+  if (!main_) return;
+  const UINT dpi = WindowDpi(main_);
+  if (dpi != kDefaultDpi) FitFrameToDpi(dpi, nullptr);
+  for (const auto& timer : timers_) {
+    ::SetTimer(main_, static_cast<UINT_PTR>(timer.first), timer.second, nullptr);
+  }
+}
+
+void Win32Platform::FitFrameToDpi(UINT dpi, const RECT* suggested) {
+  if (!main_) return;
+  const SIZE frame = FrameSize(kMainStyle, kMainExStyle, dpi);
+  const int width = client_width_ + frame.cx;
+  const int height = client_height_ + frame.cy;
+  if (suggested) {
+    SetWindowPos(main_, nullptr, suggested->left, suggested->top, width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    SetWindowPos(main_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void Win32Platform::PlaceMainWindowTopmost(int x, int y) {
+  if (!main_) return;
+  SetWindowPos(main_, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  UpdateWindow(main_);
+}
+
+void Win32Platform::PresentMainWindow(const PixelImage& client) {
+  main_pixels_ = ToWin32Dib(client);
+  if (main_) InvalidateRect(main_, nullptr, FALSE);
+}
+
+void Win32Platform::NotifyClose() {
+  if (close_notified_) return;
+  close_notified_ = true;
+  if (client_) Guarded([this] { client_->OnMainWindowClose(); });
+}
+
+LRESULT CALLBACK Win32Platform::MainProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
+  LRESULT result = 0;
+  Guarded([&] { result = self->HandleMain(hwnd, message, wparam, lparam); });
+  return result;
+}
+
+LRESULT Win32Platform::HandleMain(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd, &paint);
+      if (dc) PaintDib(dc, hwnd, main_pixels_);
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_TIMER:
+      if (client_ && timers_.count(static_cast<int>(wparam))) {
+        const int id = static_cast<int>(wparam);
+        Guarded([this, id] { client_->OnTimer(id); });
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (client_) {
+        const int x = GET_X_LPARAM(lparam);
+        const int y = GET_Y_LPARAM(lparam);
+        Guarded([this, x, y] { client_->OnMainWindowClick(x, y); });
+      }
+      return 0;
+    case WM_CLOSE:
+      NotifyClose();
+      if (::IsWindow(hwnd)) DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      for (const auto& timer : timers_)
+        ::KillTimer(hwnd, static_cast<UINT_PTR>(timer.first));
+      if (main_ == hwnd) main_ = nullptr;  // a Quit from the close handler only posts
+      NotifyClose();
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      break;
+    case WM_DPICHANGED:
+      // Moved to a monitor of another scale: the frame follows the scale,
+      // the client keeps its size in pixels.
+      FitFrameToDpi(LOWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+LRESULT CALLBACK Win32Platform::ModalProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* modal = reinterpret_cast<Modal*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!modal) return DefWindowProcW(hwnd, message, wparam, lparam);
+  const auto in_ok = [modal](LPARAM at) {
+    const POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    return PtInRect(&modal->ok, p) != FALSE;
+  };
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd, &paint);
+      if (dc) PaintDib(dc, hwnd, modal->pixels);
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      // The button acts on release inside it, after a press inside it.
+      modal->pressed = in_ok(lparam);
+      if (modal->pressed) SetCapture(hwnd);
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      if (modal->pressed && in_ok(lparam)) modal->done = true;
+      modal->pressed = false;
+      return 0;
+    case WM_KEYDOWN:
+      // OK is the default button: Enter takes it, Escape closes the box.
+      if (wparam == VK_RETURN || wparam == VK_ESCAPE) modal->done = true;
+      return 0;
+    case WM_CLOSE:
+      modal->done = true;
+      return 0;
+    case WM_DESTROY:
+      modal->done = true;  // also when the owner goes first
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+void Win32Platform::ShowModal(const ModalSpec& spec) {
+  if (!spec.Client || spec.Client->Empty()) return;
+  RegisterClasses();
+  Modal modal;
+  modal.pixels = ToWin32Dib(*spec.Client);
+  modal.ok = RECT{spec.OkButton.Left, spec.OkButton.Top, spec.OkButton.Right, spec.OkButton.Bottom};
+
+  HWND owner = main_;
+  HWND dialog =
+      CreateWindowExW(kModalExStyle, kModalClass, spec.Caption.c_str(), kModalStyle, 0, 0,
+                      modal.pixels.Width, modal.pixels.Height, owner, nullptr, instance_, &modal);
+  if (!dialog) return;
+  // Size the frame around the client pixels as this window's DPI draws it,
+  // then centre the whole box on the primary screen.
+  RECT outer;
+  RECT inner;
+  ::GetWindowRect(dialog, &outer);
+  GetClientRect(dialog, &inner);
+  const int width = modal.pixels.Width + (outer.right - outer.left) - inner.right;
+  const int height = modal.pixels.Height + (outer.bottom - outer.top) - inner.bottom;
+  SetWindowPos(dialog, nullptr, (ScreenWidth() - width) / 2, (ScreenHeight() - height) / 2, width,
+               height, SWP_NOZORDER | SWP_NOACTIVATE);
+
+  const bool disabled_owner = owner && IsWindowEnabled(owner);
+  if (disabled_owner) EnableWindow(owner, FALSE);
+  ShowWindow(dialog, SW_SHOWNORMAL);
+  UpdateWindow(dialog);
+
+  // The box's own message loop: every message of the thread is dispatched,
+  // so the main window's timers keep running the ticks underneath.
+  MSG message;
+  while (!modal.done) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
+      break;
+    }
+    if (got == -1) break;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  // The owner is enabled before the box goes, so that activation returns to
+  // it and not to some other program's window.
+  if (disabled_owner && ::IsWindow(owner)) EnableWindow(owner, TRUE);
+  if (::IsWindow(dialog)) DestroyWindow(dialog);
+}
+
+int Win32Platform::Run() {
+  MSG message;
+  for (;;) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) return static_cast<int>(message.wParam);
+    if (got == -1) return 1;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void Win32Platform::Quit() {
+  if (main_ && ::IsWindow(main_)) {
+    close_notified_ = true;  // the program asked for it: no close event back
+    DestroyWindow(main_);    // WM_DESTROY posts the quit message
+  } else {
+    PostQuitMessage(0);
+  }
+}
+
+}  // namespace qv
