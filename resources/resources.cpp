@@ -72,9 +72,12 @@ const PixelImage& AboutBannerPicture() {
 
 const PixelImage& TextPicture(Text text) {
   static const std::array<PixelImage, kTextCount> pictures = [] {
-    constexpr std::array<const char*, kTextCount> kFiles{
-        "text_status_line.png", "text_product_name.png", "text_version.png", "text_comments.png",
-        "text_copyright.png",   "text_web_site.png",     "text_ok.png",      "text_bitbtn1.png"};
+    // In the order of the enum.
+    constexpr auto kFiles = std::to_array<const char*>(
+        {"text_status_line.png", "text_product_name.png", "text_version.png", "text_comments.png",
+         "text_copyright.png", "text_web_site.png", "text_ok.png", "text_bitbtn1.png",
+         "text_form_caption.png", "text_about_caption.png"});
+    static_assert(kFiles.size() == kTextCount);
     std::array<PixelImage, kTextCount> result;
     for (int i = 0; i < kTextCount; ++i)
       result[i] = Load(kFiles[i]);

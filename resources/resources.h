@@ -43,8 +43,10 @@ enum class Text {
   kWebSite,         // the web site line
   kOkCaption,       // "确定"
   kBitBtn1Caption,  // "BitBtn1"
+  kFormCaption,     // "QuorvaJJ记牌器 V0.6.26", for pictures of the window
+  kAboutCaption,    // "关于"
 };
-inline constexpr int kTextCount = 8;
+inline constexpr int kTextCount = 10;
 const PixelImage& TextPicture(Text text);
 
 }  // namespace qv::resources

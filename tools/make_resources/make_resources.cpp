@@ -587,7 +587,7 @@ int main(int argc, char** argv) {
   ok = Save(FormIcon(), out, "form_icon.png") && ok;
   ok = Save(AboutBanner(), out, "about_banner.png") && ok;
 
-  const std::array<std::pair<const char*, const char*>, 8> texts{{
+  const std::array<std::pair<const char*, const char*>, 10> texts{{
       {"text_status_line.png", "    无捆绑、无弹窗、无插件的三无绿色产品"},
       {"text_product_name.png", "QuorvaJJ斗地主记牌器    "},
       {"text_version.png", "V 0.6.26    "},
@@ -596,6 +596,8 @@ int main(int argc, char** argv) {
       {"text_web_site.png", "网址：example.org/quorvajj"},
       {"text_ok.png", "确定"},
       {"text_bitbtn1.png", "BitBtn1"},
+      {"text_form_caption.png", "QuorvaJJ记牌器 V0.6.26"},
+      {"text_about_caption.png", "关于"},
   }};
   for (const auto& [name, text] : texts) {
     for (char32_t cp : Utf32(text)) {
