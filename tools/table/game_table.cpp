@@ -27,9 +27,12 @@ TableGeometry TableGeometry::For(int width, int height) {
   TableGeometry g;
   g.Width = width;
   g.Height = height;
-  g.CardPitch = width * 37 / 1000;
-  // 62 pixels make a raised card's top border a top line (61 pairs in a row).
-  g.CardWidth = std::max(width * 95 / 1000, 64);
+  // The widest glyph (15 pixels) 2 pixels right of the border and one white
+  // column after it inside the glyph box: 19 pixels at least.
+  g.CardPitch = std::max(width * 25 / 1000, 19);
+  // 64 pixels make a raised card's top border a top line (61 pairs in a
+  // row); narrow cards keep long plays clear of the other side's region.
+  g.CardWidth = std::max(width * 85 / 1000, 64);
   g.HandCardHeight = height * 20 / 100;
   g.PlayCardHeight = height * 13 / 100;
   g.GlyphSize = height < 700 ? 16 : 18;
@@ -52,6 +55,24 @@ TableGeometry TableGeometry::For(int width, int height) {
   g.RightPlayEnd = g.TableStripRight - 30 + 1;
   g.UserPlayTop = height * 57 / 100;
   return g;
+}
+
+int TableGeometry::MaxPlayCards() const {
+  const int strip_width = TableStripRight - TableStripLeft;
+  const int right_region = strip_width * 74 / 100;
+  const int left_region_end = strip_width * 15 / 100;
+  int n = 20;
+  // The left play's last right border must lie left of the right region.
+  while (n > 1 &&
+         LeftPlayX - TableStripLeft + (n - 1) * CardPitch + CardWidth - 1 >= right_region) {
+    --n;
+  }
+  // The right play's first left border must lie right of the left region.
+  while (n > 1 &&
+         RightPlayEnd - TableStripLeft - CardWidth - (n - 1) * CardPitch <= left_region_end) {
+    --n;
+  }
+  return n;
 }
 
 int TableGeometry::FannedCardX(int centre, int n, int i) const {
@@ -104,7 +125,8 @@ int Uniform(Rng& rng, int low, int high) {
 
 class PlayChooser {
  public:
-  PlayChooser(const std::vector<Card>& hand, Rng& rng) : hand_(hand), rng_(rng) {
+  PlayChooser(const std::vector<Card>& hand, Rng& rng, int max_cards)
+      : hand_(hand), rng_(rng), max_cards_(max_cards) {
     for (const Card& c : hand)
       by_strength_[Strength(c.Rank)].push_back(c);
   }
@@ -113,7 +135,7 @@ class PlayChooser {
     const int n = static_cast<int>(hand_.size());
     // Now and then a player lays down the whole rest of the hand at once
     // (it ends the round): the long plays, up to 20 cards.
-    if (n <= 20 && Uniform(rng_, 0, 99) < (n <= 6 ? 30 : 4)) return Dump();
+    if (n <= max_cards_ && Uniform(rng_, 0, 99) < (n <= 6 ? 30 : 4)) return Dump();
     for (int attempt = 0; attempt < 30; ++attempt) {
       std::vector<Card> play;
       switch (Uniform(rng_, 0, 9)) {
@@ -148,7 +170,7 @@ class PlayChooser {
           play = Rocket();
           break;
       }
-      if (!play.empty()) return play;
+      if (!play.empty() && static_cast<int>(play.size()) <= max_cards_) return play;
     }
     return Single();
   }
@@ -252,6 +274,7 @@ class PlayChooser {
 
   const std::vector<Card>& hand_;
   Rng& rng_;
+  int max_cards_;
   std::map<int, std::vector<Card>> by_strength_;
 };
 
@@ -275,8 +298,8 @@ bool PlaysCollide(const TableGeometry& g, int left_count, int right_count) {
 std::vector<Event> MakeScript(std::uint64_t seed, const ScriptOptions& options) {
   Rng rng(seed);
   std::vector<Event> script;
-  // Collisions are judged on the smallest table the script may be shown on.
-  const TableGeometry tight = TableGeometry::For(701, 601);
+  const TableGeometry tight = TableGeometry::For(options.TableWidth, options.TableHeight);
+  const int max_cards = tight.MaxPlayCards();
   std::int64_t t = 0;
 
   for (int round = 0; round < options.Rounds; ++round) {
@@ -326,7 +349,7 @@ std::vector<Event> MakeScript(std::uint64_t seed, const ScriptOptions& options) 
       if (!lead && Uniform(rng, 0, 99) < 35) {
         emit(t, EventKind::kPass, static_cast<Seat>(seat), {});
       } else {
-        std::vector<Card> play = PlayChooser(hands[seat], rng).Choose();
+        std::vector<Card> play = PlayChooser(hands[seat], rng, max_cards).Choose();
         // The counter needs an empty look between two plays of one side:
         // the previous play is off the table 600 ms before the next one.
         if (cleared_at[seat] > t - 600) {
@@ -458,7 +481,7 @@ void DrawCard(PixelImage& image, int x, int y, int width, int height, const Card
   image.SetPixel(x + 1, y + 1, kWhite);
 
   const InkColour ink = card.Red() ? InkColour::kRed : InkColour::kBlack;
-  const int gx = x + 3;
+  const int gx = x + 2;
   const int gy = y + 4;
   if (tiny_glyph) {
     // A smudge of 4 x 8 pixels: a glyph box too small to be read.

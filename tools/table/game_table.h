@@ -66,6 +66,10 @@ struct ScriptOptions {
   // -1 any seat at random, else the landlord's seat.
   int Landlord = -1;
   std::int64_t DealInterval = 120;
+  // The window the script is shown in: long plays are kept to what its
+  // table strip can show (TableGeometry::MaxPlayCards).
+  int TableWidth = 754;
+  int TableHeight = 683;
 };
 
 // A whole script of rounds from a seed.

@@ -22,10 +22,17 @@
 //   Along a fanned row the top borders then join into one long line with
 //   white under it (the top line), and each card's left border shows as a
 //   dark column with white face to its right from two rows under the line.
-// - The rank glyph at 3 pixels right of the left border and 4 rows under the
-//   top border, so the glyph box starts in white column edge+1 and the glyph
-//   reaches row line+7, where the bottom search of the glyph box starts. A
-//   small suit pip sits under the glyph with a blank row between them.
+// - The rank glyph at 2 pixels right of the left border and 4 rows under the
+//   top border, so the glyph box starts in white column edge+1 (which also
+//   keeps the white face right of the border for 30 rows) and the glyph
+//   reaches row line+7, where the bottom search of the glyph box starts; the
+//   pitch leaves a white column between the widest glyph (15 pixels) and the
+//   glyph box's right end. A small suit pip sits under the glyph with a blank
+//   row between them.
+// - Cards 64 pixels wide at least and a pitch of 19 pixels at least: a left
+//   play of n cards must end before the right play's region (74 % of the
+//   table strip), which holds up to 18 cards at the narrowest window (701)
+//   and 20 from 754 on (MaxPlayCards).
 // - The user's hand with its top border 55 rows into the hand strip, centred
 //   at 54 % of the window's width (the hand strip itself is centred there),
 //   so that the full 17-card hand lies inside the dealt-hand edge region and
@@ -76,6 +83,9 @@ struct TableGeometry {
   // Window x of the left border of card i of a fanned row of n cards
   // centred on `centre`.
   int FannedCardX(int centre, int n, int i) const;
+  // The longest play that the left side can show without reaching the right
+  // side's region (and the other way round).
+  int MaxPlayCards() const;
 };
 
 }  // namespace qv::table

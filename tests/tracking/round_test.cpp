@@ -1,0 +1,86 @@
+// Whole rounds on the simulated game table, in virtual time: after every
+// event the counter's three columns must show what the table's truth says.
+#include <gtest/gtest.h>
+
+#include "platform/sim_desktop.h"
+#include "tools/table/simulated_game.h"
+
+namespace qv::table {
+namespace {
+
+// Whether the counter is expected to be settled on the truth just before the
+// event that follows `kind`. During the deal the counter may still show the
+// last round.
+bool Checkable(EventKind kind) {
+  return kind != EventKind::kDealCard && kind != EventKind::kClearTable;
+}
+
+struct RoundCase {
+  std::uint64_t Seed;
+  int Rounds;
+  int Landlord;  // -1 at random
+  int ScreenWidth, ScreenHeight;
+  int Width, Height;
+  int Left, Top;  // SimulatedGame::kCentred for centred
+};
+
+std::string Describe(const RoundCase& c) {
+  return "seed " + std::to_string(c.Seed) + ", window " + std::to_string(c.Width) + "x" +
+         std::to_string(c.Height) + " on " + std::to_string(c.ScreenWidth) + "x" +
+         std::to_string(c.ScreenHeight);
+}
+
+// Plays the script event by event and compares the display with the truth
+// just before each next event. Returns the number of comparisons made.
+int PlayAndCompare(const RoundCase& c) {
+  SimDesktop desktop(c.ScreenWidth, c.ScreenHeight);
+  TForm1 form(desktop);
+  form.Create();
+  SimulatedGame game(desktop, c.Width, c.Height, c.Left, c.Top);
+  ScriptOptions options;
+  options.Rounds = c.Rounds;
+  options.Landlord = c.Landlord;
+  options.TableWidth = c.Width;
+  options.TableHeight = c.Height;
+  const std::vector<Event> script = MakeScript(c.Seed, options);
+
+  int compared = 0;
+  const SimTime start = 1000;
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    desktop.RunUntil(start + script[i].Time - 1);
+    if (i > 0 && Checkable(script[i - 1].Kind) && script[i].Time > script[i - 1].Time + 600) {
+      const Truth shown = ReadCounter(form);
+      const Truth& truth = game.Table().Expected();
+      EXPECT_EQ(shown, truth) << Describe(c) << ", before event " << i << " at " << script[i].Time
+                              << "\n"
+                              << FormatColumns(shown, truth);
+      if (shown != truth) return compared;
+      ++compared;
+    }
+    game.ApplyNow(script[i]);
+  }
+  return compared;
+}
+
+TEST(WholeRounds, DisplayFollowsTheTruthAfterEveryEvent) {
+  const int centred = SimulatedGame::kCentred;
+  const RoundCase cases[] = {
+      {1, 2, -1, 1366, 768, 754, 683, centred, centred},
+      {2, 1, 0, 1366, 768, 754, 683, centred, centred},  // the user is landlord
+      {3, 1, 1, 1366, 768, 754, 683, centred, centred},  // the right opponent is
+      {4, 1, 2, 1366, 768, 754, 683, centred, centred},  // the left opponent is
+      {5, 1, 0, 1366, 768, 701, 601, 400, 100},
+      {6, 1, -1, 1366, 768, 899, 767, 100, 0},  // clear of the counter window
+      {7, 1, 0, 1920, 1080, 899, 799, 700, 300},
+      {8, 1, -1, 1920, 1080, 701, 799, 900, 200},
+      {9, 1, 0, 1920, 1080, 899, 601, 600, 400},
+      {10, 3, -1, 1920, 1080, 754, 683, centred, centred},
+  };
+  for (const RoundCase& c : cases) {
+    const int compared = PlayAndCompare(c);
+    EXPECT_GT(compared, 3) << Describe(c);
+  }
+}
+
+}  // namespace
+}  // namespace qv::table
