@@ -257,18 +257,17 @@ Mask CrispInk(const Font& font, const std::u32string& text, float scale_x, float
 Mask CharacterOfHeight(const Font& font, const std::string& utf8, int height, int max_width,
                        int ink_threshold) {
   const std::u32string text = Utf32(utf8);
-  float scale = font.EmScale(4);
-  Mask mask = CrispInk(font, text, scale, scale, ink_threshold);
-  while (mask.height < height) {
-    scale *= 1.002f;
-    mask = CrispInk(font, text, scale, scale, ink_threshold);
+  // Narrower and narrower: at each width ratio, grow the size until the ink
+  // is `height` tall; done when it then fits the width.
+  for (float ratio = 1;; ratio *= 0.98f) {
+    float scale = font.EmScale(4);
+    Mask mask = CrispInk(font, text, scale * ratio, scale, ink_threshold);
+    while (mask.height < height) {
+      scale *= 1.002f;
+      mask = CrispInk(font, text, scale * ratio, scale, ink_threshold);
+    }
+    if (mask.width <= max_width || ratio < 0.3f) return mask;
   }
-  float scale_x = scale;
-  while (mask.width > max_width) {
-    scale_x *= 0.99f;
-    mask = CrispInk(font, text, scale_x, scale, ink_threshold);
-  }
-  return mask;
 }
 
 void DrawFrame(Picture& p, int left, int top, int size, Rgb colour) {
