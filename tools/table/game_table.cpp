@@ -550,7 +550,7 @@ void GameTable::Draw(PixelImage& window) const {
   // Opponents' plays, in the table strip.
   for (int i = 0; i < static_cast<int>(LeftPlay.size()); ++i) {
     DrawCard(window, g.LeftPlayX + i * pitch, g.TableTop, g.CardWidth, g.PlayCardHeight,
-             LeftPlay[i], g.GlyphSize, false);
+             LeftPlay[i], g.GlyphSize, i == TinyGlyphAtLeftSlot);
   }
   const int right_count = static_cast<int>(RightPlay.size());
   for (int i = 0; i < right_count; ++i) {

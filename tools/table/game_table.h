@@ -104,6 +104,9 @@ class GameTable {
   // drawn too small at one hand slot.
   int TablePitchOverride = 0;
   int TinyGlyphAtHandSlot = -1;
+  int TinyGlyphAtLeftSlot = -1;
+  // For tests that move things by a row or two; call Invalidate after.
+  TableGeometry& MutableGeometry() { return geometry_; }
   // Must follow any change to the members above made from outside.
   void Invalidate();
 

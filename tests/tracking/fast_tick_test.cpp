@@ -1,0 +1,220 @@
+// The fast tick on the simulated table: the dealt hand, the landlord's
+// cards, new rounds, and windows that come and go.
+#include "tests/tracking/tick_fixture.h"
+
+namespace qv::table {
+namespace {
+
+using FastTick = TickTest;
+
+TEST_F(FastTick, ReadsTheDealtHandOnceAndLocksTheWindow) {
+  const std::vector<Card> hand = Cards(3, 17);
+  ShowHand(hand);
+  form.Timer1Timer();
+
+  EXPECT_TRUE(form.State.HandRead);
+  EXPECT_FALSE(form.State.RoundArmed);
+  EXPECT_EQ(form.State.GameWindow, game->Window());
+  EXPECT_TRUE(form.Timer2.Enabled());
+  EXPECT_EQ(form.State.CardPitch, table().Geometry().CardPitch);
+  EXPECT_EQ(Shown(), SeenInHand(hand));
+  EXPECT_EQ(Slept(), 0u);
+
+  form.Timer1Timer();  // the same hand again: nothing more is counted
+  EXPECT_EQ(Shown(), SeenInHand(hand));
+}
+
+class OtherHandSizes : public TickTest, public ::testing::WithParamInterface<int> {};
+
+// 16 or 18 edges, or a hand of 20: nothing counted, a 100 ms wait, and the
+// line found stays for the next look.
+TEST_P(OtherHandSizes, AreNoDealtHand) {
+  ShowHand(Cards(5, GetParam()));
+  form.Timer1Timer();
+  EXPECT_FALSE(form.State.HandRead);
+  EXPECT_EQ(Shown(), FreshTruth());
+  EXPECT_EQ(Slept(), 100u);
+  EXPECT_GT(form.State.HandLineY, 5);
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, OtherHandSizes, ::testing::Values(16, 18, 20));
+
+TEST_F(FastTick, AGlyphTooSmallAtSlot9CountsNothing) {
+  const std::vector<Card> hand = Cards(7, 17);
+  ShowHand(hand);
+  table().TinyGlyphAtHandSlot = 9;
+  table().Invalidate();
+  form.Timer1Timer();
+
+  EXPECT_FALSE(form.State.HandRead);
+  EXPECT_EQ(Shown(), FreshTruth());
+  EXPECT_EQ(Slept(), 100u);
+  EXPECT_EQ(form.State.CardPitch, table().Geometry().CardPitch);  // measured, kept
+  for (int i = 0; i < 9; ++i)
+    EXPECT_FALSE(form.State.HandSlots[i].Glyph.Empty()) << i;
+  EXPECT_TRUE(form.State.HandSlots[10].Glyph.Empty());
+
+  // The glyph redrawn: the next look sees the line it found and edges on
+  // the left while armed, so it starts the round afresh; the one after
+  // reads the hand.
+  table().TinyGlyphAtHandSlot = -1;
+  table().Invalidate();
+  form.Timer1Timer();
+  EXPECT_EQ(Slept(), 200u);
+  form.Timer1Timer();
+  EXPECT_TRUE(form.State.HandRead);
+  EXPECT_EQ(Shown(), SeenInHand(hand));
+}
+
+TEST_F(FastTick, LandlordsCardsAreReadWhenRaisedAboveTheHand) {
+  std::vector<Card> hand = ReadAHand();
+  std::vector<Card> extra = Cards(11, 3, 17);
+  std::vector<Card> all = hand;
+  all.insert(all.end(), extra.begin(), extra.end());
+  ShowHand(all);
+  for (const Card& c : extra) {
+    table().RaisedIndices.push_back(static_cast<int>(
+        std::find(table().Hand.begin(), table().Hand.end(), c) - table().Hand.begin()));
+  }
+  table().Invalidate();
+  form.Timer1Timer();
+
+  EXPECT_TRUE(form.State.BottomDone);
+  EXPECT_EQ(Shown(), SeenInHand(all));
+  EXPECT_EQ(Slept(), 0u);
+}
+
+class LandlordsTopLine : public TickTest, public ::testing::WithParamInterface<int> {};
+
+// A top line at row 5 of the hand strip counts as not found; at row 6 it is
+// taken.
+TEST_P(LandlordsTopLine, IsTakenBelowRow5) {
+  const int row = GetParam();
+  std::vector<Card> hand = ReadAHand();
+  std::vector<Card> extra = Ranks({3, 4, 5}, 1);
+  std::vector<Card> all = hand;
+  all.insert(all.end(), extra.begin(), extra.end());
+  ShowHand(all);
+  for (const Card& c : extra) {
+    table().RaisedIndices.push_back(static_cast<int>(
+        std::find(table().Hand.begin(), table().Hand.end(), c) - table().Hand.begin()));
+  }
+  table().MutableGeometry().RaisedTop = table().Geometry().HandStripTop + row;
+  table().Invalidate();
+  form.Timer1Timer();
+  EXPECT_EQ(form.State.BottomDone, row == 6);
+  EXPECT_EQ(Shown(), row == 6 ? SeenInHand(all) : SeenInHand(hand));
+}
+INSTANTIATE_TEST_SUITE_P(Rows, LandlordsTopLine, ::testing::Values(5, 6));
+
+TEST_F(FastTick, ANewDealEndsTheRoundOnceTheLeftOfTheHandWasSeenEmpty) {
+  const std::vector<Card> first = ReadAHand(21);
+
+  // Edges still in the left part: no new round however often it is seen.
+  form.Timer1Timer();
+  EXPECT_EQ(Shown(), SeenInHand(first));
+
+  // The hand shrinks as the user plays: the left part empties and arms.
+  ShowHand(std::vector<Card>(first.begin(), first.begin() + 12));
+  form.Timer1Timer();
+  EXPECT_TRUE(form.State.RoundArmed);
+  EXPECT_EQ(Shown(), SeenInHand(first));
+
+  // The next deal fills it: reset, display back to the start, 200 ms wait.
+  const std::vector<Card> second = Cards(22, 17);
+  ShowHand(second);
+  form.Timer1Timer();
+  EXPECT_EQ(Slept(), 200u);
+  EXPECT_EQ(Shown(), FreshTruth());
+  EXPECT_EQ(form.State.HandLineY, 0);
+  EXPECT_EQ(form.State.GameWindow, kNoWindow);
+
+  form.Timer1Timer();
+  EXPECT_TRUE(form.State.HandRead);
+  EXPECT_EQ(Shown(), SeenInHand(second));
+}
+
+TEST_F(FastTick, DuringTheDealAFoundLineAndAnEdgeOnTheLeftResetTheRound) {
+  ShowHand(Cards(31, 15));  // the deal still running
+  form.Timer1Timer();
+  EXPECT_GT(form.State.HandLineY, 5);
+  EXPECT_EQ(Slept(), 100u);
+
+  form.Timer1Timer();  // the left part shows an edge while armed
+  EXPECT_EQ(Slept(), 200u);
+  EXPECT_EQ(form.State.HandLineY, 0);
+
+  const std::vector<Card> hand = Cards(31, 17);
+  ShowHand(hand);
+  form.Timer1Timer();
+  EXPECT_TRUE(form.State.HandRead);
+  EXPECT_EQ(Shown(), SeenInHand(hand));
+}
+
+TEST_F(FastTick, TheLockedWindowClosedWhileAnotherLiesUnderTheCentre) {
+  const std::vector<Card> hand = ReadAHand();
+  // Another window of the accepted size, under the game window.
+  const WindowHandle other = desktop.AddWindow(Rect{300, 50, 1060, 733});
+  desktop.LowerWindow(other);
+  desktop.DestroyWindow(game->Window());
+
+  form.Timer1Timer();
+  EXPECT_EQ(form.State.GameWindow, kNoWindow);
+  EXPECT_FALSE(form.State.HandRead);
+  EXPECT_FALSE(form.State.BottomDone);
+  EXPECT_TRUE(form.State.RoundArmed);
+  EXPECT_EQ(Shown(), SeenInHand(hand));  // the display keeps the round
+
+  for (int i = 0; i < 20; ++i)
+    form.Timer1Timer();  // a blank window: nothing counted
+  EXPECT_EQ(Shown(), SeenInHand(hand));
+}
+
+TEST_F(FastTick, NoCaptureWhileTheHandsCornerIsCovered) {
+  ReadAHand();
+  Rect game_rect;
+  desktop.GetWindowRect(game->Window(), game_rect);
+  const int x = game_rect.Left + 100;
+  const int y = game_rect.Bottom - 80;
+  const WindowHandle cover = desktop.AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
+  const int captures = desktop.TotalCaptures();
+  form.Timer1Timer();
+  EXPECT_EQ(desktop.TotalCaptures(), captures);
+
+  desktop.DestroyWindow(cover);
+  form.Timer1Timer();
+  EXPECT_EQ(desktop.TotalCaptures(), captures + 1);
+}
+
+// Windows of the accepted size under the screen centre that are no game.
+TEST(FastTickOnOtherWindows, NothingIsCountedFromWhatIsNotAGame) {
+  SimDesktop desktop(1366, 768);
+  TForm1 form(desktop);
+  form.Create();
+  const Rect rect{306, 42, 1060, 725};
+
+  PixelImage noise(754, 683);
+  std::mt19937 rng(5);
+  for (std::uint8_t& byte : noise.Bytes())
+    byte = static_cast<std::uint8_t>(rng());
+  PixelImage cardlike(754, 683, MakeColour(255, 255, 255));
+  for (int x = 20; x < 740; x += 23)
+    cardlike.FillRect(x, 300, x + 1, 683, MakeColour(0, 0, 0));
+  for (int y = 150; y < 683; y += 40)
+    cardlike.FillRect(0, y, 754, y + 1, MakeColour(0, 0, 0));
+  const PixelImage blank(754, 683, MakeColour(240, 240, 240));
+
+  for (const PixelImage* content : std::vector<const PixelImage*>{&blank, &noise, &cardlike}) {
+    const WindowHandle window = desktop.AddWindow(rect);
+    desktop.SetWindowPixels(window, *content);
+    for (int i = 0; i < 30; ++i) {
+      form.Timer1Timer();
+      form.Timer2Timer();
+    }
+    EXPECT_FALSE(form.State.HandRead);
+    EXPECT_EQ(ReadCounter(form), FreshTruth());
+    desktop.DestroyWindow(window);
+  }
+}
+
+}  // namespace
+}  // namespace qv::table

@@ -1,0 +1,183 @@
+// The slow tick on the simulated table: the settle-then-count cycle of each
+// side, the table line, covered probe points.
+#include "tests/tracking/tick_fixture.h"
+
+namespace qv::table {
+namespace {
+
+class SlowTick : public TickTest {
+ protected:
+  void SetUp() override {
+    TickTest::SetUp();
+    // A hand without jokers, so that both can still turn up in a play.
+    std::uint64_t seed = 41;
+    auto has_joker = [](const std::vector<Card>& cards) {
+      return std::any_of(cards.begin(), cards.end(), [](const Card& c) { return c.Rank >= 14; });
+    };
+    while (has_joker(Cards(seed, 17)))
+      ++seed;
+    hand = ReadAHand(seed);
+    expected = SeenInHand(hand);
+  }
+
+  // What the display should show after these plays are counted.
+  void Counted(const std::vector<Card>& cards, Seat side) {
+    for (const Card& c : cards) {
+      --expected.Unseen[c.Rank - 1];
+      ++(side == Seat::kLeft ? expected.Left : expected.Right)[c.Rank - 1];
+    }
+  }
+
+  std::vector<Card> hand;
+  Truth expected;
+};
+
+TEST_F(SlowTick, APlayIsCountedAtTheSecondOfTwoAgreeingLooks) {
+  const std::vector<Card> play = Ranks({7, 7, 7, 9}, 2);
+  ShowLeft(play);
+  form.Timer2Timer();
+  EXPECT_EQ(Slept(), 200u);
+  EXPECT_EQ(Shown(), expected);
+  EXPECT_TRUE(form.State.BottomDone);
+
+  form.Timer2Timer();
+  Counted(play, Seat::kLeft);
+  EXPECT_EQ(Shown(), expected);
+  EXPECT_EQ(Slept(), 0u);
+
+  for (int i = 0; i < 5; ++i)
+    form.Timer2Timer();  // it stays: nothing more
+  EXPECT_EQ(Shown(), expected);
+  EXPECT_EQ(Slept(), 0u);
+}
+
+TEST_F(SlowTick, APlaySeenAs3Then4Then4IsCountedOnceAs4) {
+  const std::vector<Card> four = Ranks({12, 12, 12, 5}, 3);
+  ShowRight(std::vector<Card>(four.begin(), four.begin() + 3));
+  form.Timer2Timer();
+  ShowRight(four);
+  form.Timer2Timer();
+  EXPECT_EQ(Shown(), expected);
+  EXPECT_EQ(Slept(), 400u);
+  form.Timer2Timer();
+  Counted(four, Seat::kRight);
+  EXPECT_EQ(Shown(), expected);
+}
+
+TEST_F(SlowTick, TwoEqualPlaysNeedAnEmptyLookBetweenThem) {
+  const std::vector<Card> pair = Ranks({6, 6});
+  ShowLeft(pair);
+  form.Timer2Timer();
+  form.Timer2Timer();
+  Counted(pair, Seat::kLeft);
+  ASSERT_EQ(Shown(), expected);
+
+  // Replaced by an equal play with no empty look between: not counted.
+  ShowLeft(Ranks({8, 8}));
+  form.Timer2Timer();
+  form.Timer2Timer();
+  EXPECT_EQ(Shown(), expected);
+
+  // Taken off, seen empty, laid again: counted.
+  ShowLeft({});
+  form.Timer2Timer();
+  const std::vector<Card> again = Ranks({10, 10});
+  ShowLeft(again);
+  form.Timer2Timer();
+  form.Timer2Timer();
+  Counted(again, Seat::kLeft);
+  EXPECT_EQ(Shown(), expected);
+}
+
+TEST_F(SlowTick, AFlickeringCountedRightPlayCostsWaitsButNoCounts) {
+  const std::vector<Card> play = Ranks({3, 4, 5, 6, 7}, 1);
+  ShowRight(play);
+  form.Timer2Timer();
+  form.Timer2Timer();
+  Counted(play, Seat::kRight);
+  ASSERT_EQ(Shown(), expected);
+  Slept();
+
+  for (int i = 0; i < 4; ++i) {
+    ShowRight(i % 2 == 0 ? std::vector<Card>(play.begin(), play.begin() + 4) : play);
+    form.Timer2Timer();
+  }
+  EXPECT_EQ(Slept(), 800u);
+  EXPECT_EQ(Shown(), expected);
+}
+
+TEST_F(SlowTick, AFlickeringCountedLeftPlayCostsNoWaits) {
+  const std::vector<Card> play = Ranks({3, 4, 5, 6, 7}, 1);
+  ShowLeft(play);
+  form.Timer2Timer();
+  form.Timer2Timer();
+  Counted(play, Seat::kLeft);
+  Slept();
+  for (int i = 0; i < 4; ++i) {
+    ShowLeft(i % 2 == 0 ? std::vector<Card>(play.begin(), play.begin() + 4) : play);
+    form.Timer2Timer();
+  }
+  EXPECT_EQ(Slept(), 0u);
+  EXPECT_EQ(Shown(), expected);
+}
+
+TEST_F(SlowTick, AGlyphTooSmallOnTheLeftStillLetsTheRightBeRead) {
+  const std::vector<Card> left = Ranks({9, 9, 9});
+  const std::vector<Card> right = Ranks({11});
+  ShowLeft(left);
+  ShowRight(right);
+  table().TinyGlyphAtLeftSlot = 1;
+  table().Invalidate();
+  form.Timer2Timer();
+  form.Timer2Timer();
+  Counted(right, Seat::kRight);
+  EXPECT_EQ(Shown(), expected);
+
+  // Readable again: the left play, still settled at 3, is cut and counted.
+  table().TinyGlyphAtLeftSlot = -1;
+  table().Invalidate();
+  form.Timer2Timer();
+  Counted(left, Seat::kLeft);
+  EXPECT_EQ(Shown(), expected);
+}
+
+TEST_F(SlowTick, JokersInAPlayAreFoundByColour) {
+  const std::vector<Card> rocket = Ranks({15, 14});
+  ShowRight(rocket);
+  form.Timer2Timer();
+  form.Timer2Timer();
+  Counted(rocket, Seat::kRight);
+  EXPECT_EQ(Shown(), expected);
+}
+
+TEST_F(SlowTick, NothingIsReadWhileEitherProbePointIsCovered) {
+  Rect r;
+  desktop.GetWindowRect(game->Window(), r);
+  const std::pair<int, int> points[] = {{r.Left + 100, r.Bottom - 400},
+                                        {r.Right - 500, r.Bottom - 400}};
+  for (const auto& [x, y] : points) {
+    const WindowHandle cover = desktop.AddWindow(Rect{x - 3, y - 3, x + 3, y + 3});
+    const int captures = desktop.TotalCaptures();
+    ShowLeft(Ranks({13}));
+    form.Timer2Timer();
+    EXPECT_EQ(desktop.TotalCaptures(), captures);
+    desktop.DestroyWindow(cover);
+  }
+}
+
+class TableLine : public SlowTick, public ::testing::WithParamInterface<int> {};
+
+// Plays are read from a table line at row 10 down; at row 9 the tick ends.
+TEST_P(TableLine, IsUsedFromRow10) {
+  const int row = GetParam();
+  table().MutableGeometry().TableTop = table().Geometry().TableStripTop + row;
+  ShowLeft(Ranks({2}));
+  form.Timer2Timer();
+  EXPECT_EQ(form.State.TableLineY, row >= 10 ? row : 0);  // searched from row 10
+  EXPECT_EQ(form.State.BottomDone, row >= 10);
+  EXPECT_EQ(Slept(), row >= 10 ? 200u : 0u);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, TableLine, ::testing::Values(9, 10, 11));
+
+}  // namespace
+}  // namespace qv::table

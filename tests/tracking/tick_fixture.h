@@ -1,0 +1,104 @@
+// A counter and a game window on a 1366 x 768 simulated desktop, with the
+// ticks driven by hand: the clock only moves when a tick sleeps.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/sim_desktop.h"
+#include "tools/table/simulated_game.h"
+
+namespace qv::table {
+
+inline std::vector<Card> ShuffledDeck(std::uint64_t seed) {
+  std::vector<Card> deck;
+  for (int rank = 1; rank <= 13; ++rank) {
+    for (int suit = 0; suit < 4; ++suit)
+      deck.push_back(Card{rank, suit});
+  }
+  deck.push_back(Card{14, 4});
+  deck.push_back(Card{15, 4});
+  std::mt19937_64 rng(seed);
+  std::shuffle(deck.begin(), deck.end(), rng);
+  return deck;
+}
+
+// n cards of a shuffled deck, in the client's order.
+inline std::vector<Card> Cards(std::uint64_t seed, int n, int from = 0) {
+  std::vector<Card> deck = ShuffledDeck(seed);
+  std::vector<Card> cards(deck.begin() + from, deck.begin() + from + n);
+  SortForDisplay(cards);
+  return cards;
+}
+
+// Cards named by rank index, black spades unless told.
+inline std::vector<Card> Ranks(std::initializer_list<int> ranks, int suit = 0) {
+  std::vector<Card> cards;
+  for (int r : ranks)
+    cards.push_back(Card{r, r >= 14 ? 4 : suit});
+  return cards;
+}
+
+class TickTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form.Create();
+    game = std::make_unique<SimulatedGame>(desktop, 754, 683);
+  }
+
+  GameTable& table() { return game->Table(); }
+
+  void ShowHand(std::vector<Card> cards) {
+    SortForDisplay(cards);
+    table().Hand = std::move(cards);
+    table().RaisedIndices.clear();
+    table().Invalidate();
+  }
+  void ShowLeft(std::vector<Card> cards) {
+    table().LeftPlay = std::move(cards);
+    table().Invalidate();
+  }
+  void ShowRight(std::vector<Card> cards) {
+    table().RightPlay = std::move(cards);
+    table().Invalidate();
+  }
+
+  // The milliseconds slept since the last call.
+  std::uint32_t Slept() {
+    std::uint32_t total = 0;
+    for (const auto& sleep : desktop.Sleeps())
+      total += sleep.Milliseconds;
+    desktop.ClearSleeps();
+    return total;
+  }
+
+  Truth Shown() const { return ReadCounter(form); }
+
+  // Truth after seeing these cards in the middle column only.
+  static Truth SeenInHand(const std::vector<Card>& cards) {
+    Truth t = FreshTruth();
+    for (const Card& c : cards)
+      --t.Unseen[c.Rank - 1];
+    return t;
+  }
+
+  // Reads a dealt hand of 17 so that the slow tick has a locked window.
+  std::vector<Card> ReadAHand(std::uint64_t seed = 11) {
+    std::vector<Card> hand = Cards(seed, 17);
+    ShowHand(hand);
+    form.Timer1Timer();
+    EXPECT_TRUE(form.State.HandRead);
+    Slept();
+    return hand;
+  }
+
+  SimDesktop desktop{1366, 768};
+  TForm1 form{desktop};
+  std::unique_ptr<SimulatedGame> game;
+};
+
+}  // namespace qv::table
