@@ -6,7 +6,9 @@
 
 namespace qv {
 
-PixelImage::PixelImage(int width, int height, Colour fill) { SetSize(width, height, fill); }
+PixelImage::PixelImage(int width, int height, Colour fill) {
+  SetSize(width, height, fill);
+}
 
 void PixelImage::SetSize(int width, int height, Colour fill) {
   width_ = std::max(width, 0);
@@ -15,14 +17,23 @@ void PixelImage::SetSize(int width, int height, Colour fill) {
     pixels_.clear();
     return;
   }
-  pixels_.resize(static_cast<std::size_t>(width_) * height_ * kBytesPerPixel);
+  const std::size_t row_bytes = static_cast<std::size_t>(width_) * kBytesPerPixel;
+  pixels_.resize(row_bytes * height_);
   const auto blue = static_cast<std::uint8_t>(BlueOf(fill));
   const auto green = static_cast<std::uint8_t>(GreenOf(fill));
   const auto red = static_cast<std::uint8_t>(RedOf(fill));
-  for (std::size_t i = 0; i < pixels_.size(); i += kBytesPerPixel) {
+  // Grey fills (white and black above all) are one byte value: a memset.
+  if (blue == green && green == red) {
+    std::fill(pixels_.begin(), pixels_.end(), blue);
+    return;
+  }
+  for (std::size_t i = 0; i < row_bytes; i += kBytesPerPixel) {
     pixels_[i] = blue;
     pixels_[i + 1] = green;
     pixels_[i + 2] = red;
+  }
+  for (int y = 1; y < height_; ++y) {
+    std::copy(pixels_.begin(), pixels_.begin() + row_bytes, pixels_.begin() + y * row_bytes);
   }
 }
 
@@ -58,7 +69,8 @@ void PixelImage::FillRect(int left, int top, int right, int bottom, Colour colou
   right = std::min(right, width_);
   bottom = std::min(bottom, height_);
   for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x) SetPixel(x, y, colour);
+    for (int x = left; x < right; ++x)
+      SetPixel(x, y, colour);
   }
 }
 

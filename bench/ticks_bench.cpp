@@ -1,0 +1,84 @@
+// The cost of one tick on the simulated desktop, capture included: the
+// heaviest fast tick (the dealt hand read and recognised) and the idle ticks
+// of a locked window with nothing new. Targets: under 1 ms and 0.3 ms, 1 %
+// and 0.3 % of the 100 ms timer.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "platform/sim_desktop.h"
+#include "tools/table/simulated_game.h"
+
+namespace {
+
+using namespace qv;
+using namespace qv::table;
+
+std::vector<Card> DealtHand() {
+  std::vector<Card> deck;
+  for (int rank = 1; rank <= 13; ++rank) {
+    for (int suit = 0; suit < 4; ++suit)
+      deck.push_back(Card{rank, suit});
+  }
+  deck.push_back(Card{14, 4});
+  deck.push_back(Card{15, 4});
+  std::mt19937_64 rng(7);
+  std::shuffle(deck.begin(), deck.end(), rng);
+  std::vector<Card> hand(deck.begin(), deck.begin() + 17);
+  SortForDisplay(hand);
+  return hand;
+}
+
+struct Scene {
+  SimDesktop desktop{1366, 768};
+  TForm1 form{desktop};
+  SimulatedGame game{desktop, 754, 683};
+  Scene() {
+    form.Create();
+    game.Table().Hand = DealtHand();
+    game.Table().Invalidate();
+  }
+};
+
+// The tick that reads the dealt hand: capture, binarise, scan, cut 17
+// glyphs, recognise them, move the tally. The state is put back to "waiting
+// for the deal" between iterations, outside the timing.
+void BM_FastTickReadingTheDealtHand(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.form.ResetRound();
+    state.ResumeTiming();
+    scene.form.Timer1Timer();
+    if (!scene.form.State.HandRead) state.SkipWithError("hand not read");
+  }
+}
+BENCHMARK(BM_FastTickReadingTheDealtHand)->Unit(benchmark::kMicrosecond);
+
+// A locked window, hand read, play under way, nothing new: the fast tick
+// captures and binarises the hand strip and checks for a new round.
+void BM_FastTickIdle(benchmark::State& state) {
+  Scene scene;
+  scene.form.Timer1Timer();
+  scene.form.State.BottomDone = true;
+  for (auto _ : state)
+    scene.form.Timer1Timer();
+}
+BENCHMARK(BM_FastTickIdle)->Unit(benchmark::kMicrosecond);
+
+// The slow tick with the table line known and an empty table.
+void BM_SlowTickIdle(benchmark::State& state) {
+  Scene scene;
+  scene.form.Timer1Timer();
+  scene.game.Table().LeftPlay = {Card{7, 0}};
+  scene.game.Table().Invalidate();
+  scene.form.Timer2Timer();  // finds the table line
+  scene.game.Table().LeftPlay.clear();
+  scene.game.Table().Invalidate();
+  scene.form.Timer2Timer();
+  for (auto _ : state)
+    scene.form.Timer2Timer();
+}
+BENCHMARK(BM_SlowTickIdle)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
