@@ -1,0 +1,24 @@
+// The row kernels behind BinarizeBitmap. BinarizeBitmap picks the widest one
+// the processor offers; they are named here so that tests can hold every one
+// of them against the same rules.
+#pragma once
+
+#include <cstdint>
+
+namespace qv::binarize_rows {
+
+enum class Kernel {
+  kPortable,  // one pixel at a time, any processor
+  kSsse3,     // 16 pixels at a time
+  kAvx2,      // 32 pixels at a time
+};
+
+bool Available(Kernel kernel);
+
+// Binarises the pixels from begin to end (three bytes each) in place;
+// `decided` is the value decided last before them, and the value decided last
+// after them is returned. An unavailable kernel falls back to the portable one.
+std::uint8_t BinarizeRow(Kernel kernel, std::uint8_t* begin, std::uint8_t* end,
+                         std::uint8_t decided);
+
+}  // namespace qv::binarize_rows
