@@ -9,8 +9,9 @@
 namespace qv {
 
 // The loose box around the glyph in `region` of a binarised strip. The
-// all-zero rectangle when the region does not fit the image or no glyph top
-// is found.
+// all-zero rectangle when the region is reversed or does not fit the image
+// (the search also reads the region's 16 top rows and 11 left columns, however
+// small it is), or when no glyph top is found.
 Rect LocateIndexGlyph(const PixelImage& image, const Rect& region);
 
 // destination := source's pixels inside rect. A rect that is reversed or

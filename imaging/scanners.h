@@ -1,5 +1,8 @@
 // Card-row scanners on a binarised strip. Regions are inclusive on all four
-// sides. A region that reaches outside the image finds nothing.
+// sides. A reversed region, or one whose pixels or pixel pairs reach outside
+// the image, finds nothing: FindRowTopLine also reads row Bottom + 1,
+// FindCardEdges column Right + 1, FindOuterCardEdge column Right + 1 and, for
+// a group in the right half, column Left - 1.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +30,9 @@ std::int32_t ProbeCardEdge(const PixelImage& bitmap, std::int32_t x, std::int32_
                            std::int32_t bottom_y);
 
 // Follows a played group inward from its outer edge, one pitch a step, and
-// stores the edges left to right into left_slots (a group in the left half)
-// or right_slots (the right half). Returns their number.
+// stores the edges left to right into left_slots (a group in the left half,
+// outer_x up to half the width) or right_slots (the right half). Returns their
+// number, at most 21 - first_step; 0 for a first step below 1.
 std::int32_t TraceCardEdges(const PixelImage& bitmap, std::int32_t line_y, std::int32_t outer_x,
                             std::int32_t first_step, std::int32_t pitch, SlotArray& left_slots,
                             SlotArray& right_slots);
