@@ -86,9 +86,15 @@ int main(int argc, char** argv) {
       if (!quiet) {
         const Truth shown = ReadCounter(form);
         const Truth& truth = game.Table().Expected();
-        ++compared;
-        if (shown != truth) ++differing;
-        std::printf("t=%6.1f s  %s\n%s\n", (start + done.Time) / 1000.0, Describe(done).c_str(),
+        // The counter needs up to about half a second to see a change twice
+        // and count it; a look taken sooner may find it still settling.
+        const bool settled = script[i].Time - done.Time > 600;
+        if (settled) {
+          ++compared;
+          if (shown != truth) ++differing;
+        }
+        std::printf("t=%6.1f s  %s%s\n%s\n", (start + done.Time) / 1000.0, Describe(done).c_str(),
+                    settled ? "" : "  (next event follows at once: still settling)",
                     FormatColumns(shown, truth).c_str());
         const bool opponent_play = done.Kind == EventKind::kPlay && done.Who != Seat::kUser;
         if (opponent_play) ++plays_seen;
