@@ -38,7 +38,7 @@ std::uint8_t BinarizePortable(std::uint8_t* p, std::uint8_t* const end, std::uin
     // Masks rather than branches: on a noisy capture the rules change from
     // pixel to pixel and branches would mispredict.
     const bool light = IsLight(red, mean);
-    const bool black = IsDark(red, mean) | IsStrongRed(red, mean);
+    const bool black = IsDark(red, mean) || IsStrongRed(red, mean);
     decided = light ? std::uint8_t{255} : (black ? std::uint8_t{0} : decided);
     p[0] = decided;
     p[1] = decided;
