@@ -1,0 +1,397 @@
+#include "tools/inspect/inspect.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "app/main_form.h"
+#include "capture/strips.h"
+#include "imaging/binarize.h"
+#include "imaging/glyph.h"
+#include "imaging/scanners.h"
+#include "platform/sim_desktop.h"
+#include "recognition/recognize.h"
+
+namespace qv::inspect {
+
+namespace {
+
+constexpr int kDealtCards = 17;
+constexpr int kLandlordCards = 3;
+// The readers' limits: a top line must lie below row 5 of the hand strip and
+// at row 10 or below in the table strip; a glyph box must be more than 5 x 10.
+constexpr int kLowestHandLine = 5;
+constexpr int kLowestTableLine = 10;
+constexpr int kMinGlyphSpan = 5;
+constexpr int kMinGlyphRise = 10;
+// A glyph this much lower than the dealt hand's is a joker candidate.
+constexpr int kJokerHeightDrop = 2;
+
+std::string Format(const char* format, auto... args) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+bool GlyphBoxTooSmall(const Rect& r) {
+  return r.Right - r.Left <= kMinGlyphSpan || r.Bottom - r.Top <= kMinGlyphRise;
+}
+
+// The regions of the ticks, in strip pixels, for the diagnosis of a reading
+// that failed: the readers themselves say only yes or no.
+Rect HandLineRegion(const PixelImage& strip) {
+  return Rect{strip.Width() * 58 / 100, 10, strip.Width() - 20, strip.Height() / 2};
+}
+Rect DealtEdgeRegion(const PixelImage& strip, int line) {
+  return Rect{strip.Width() * 6 / 100, line + 5, strip.Width() - 20, line + 40};
+}
+Rect LandlordLineRegion(const PixelImage& strip, int hand_line) {
+  return Rect{strip.Width() * 2 / 100, 5, strip.Width() - 10, hand_line - 5};
+}
+Rect LandlordEdgeRegion(const PixelImage& strip, int line) {
+  return Rect{strip.Width() * 2 / 100, line + 5, strip.Width() - 10, line + 40};
+}
+Rect TableLineRegion(const PixelImage& strip) {
+  return Rect{10, 10, strip.Width() - 20, strip.Height() * 36 / 100};
+}
+Rect LeftOuterRegion(const PixelImage& strip, int line) {
+  return Rect{strip.Width() * 3 / 100, line + 5, strip.Width() * 15 / 100, line + 40};
+}
+Rect RightOuterRegion(const PixelImage& strip, int line) {
+  return Rect{strip.Width() * 74 / 100, line + 5, strip.Width() - 20, line + 40};
+}
+
+// The hand's own top line when the landlord's cards stand raised over part of
+// it: the lowest row of the top-line region that holds a top line.
+int LowestTopLine(const PixelImage& strip) {
+  Rect region = HandLineRegion(strip);
+  int lowest = 0;
+  for (int y = FindRowTopLine(strip, region); y > 0 && y <= region.Bottom;
+       y = FindRowTopLine(strip, region)) {
+    lowest = y;
+    region.Top = y + 1;
+  }
+  return lowest;
+}
+
+// The commonest gap between neighbouring card edges of the hand row: every
+// card but the last lies under its right neighbour, one pitch wide.
+int PitchOfHandRow(const PixelImage& strip, int line) {
+  SlotArray slots;
+  const int n = std::min(FindCardEdges(strip, DealtEdgeRegion(strip, line), slots), kSlotCount);
+  std::map<int, int> gaps;
+  for (int i = 1; i < n; ++i)
+    ++gaps[slots[i].EdgeX - slots[i - 1].EdgeX];
+  int pitch = 0, most = 0;
+  for (const auto& [gap, count] : gaps) {
+    if (count > most) {
+      pitch = gap;
+      most = count;
+    }
+  }
+  return pitch;
+}
+
+// The first card of a run whose glyph box the readers turned down.
+void GlyphProblem(const SlotArray& slots, int count, PartReading& part) {
+  for (int i = 0; i < count; ++i) {
+    const Rect& r = slots[i].GlyphRect;
+    if (GlyphBoxTooSmall(r)) {
+      part.RefusedSlot = i;
+      part.RefusedGlyph = r;
+      part.Problem = Format("card %d: glyph box %d x %d, too small (more than %d x %d needed)", i,
+                            r.Right - r.Left, r.Bottom - r.Top, kMinGlyphSpan, kMinGlyphRise);
+      return;
+    }
+  }
+  part.Problem = "a glyph box too small";
+}
+
+void TakeEdges(const SlotArray& slots, int count, PartReading& part) {
+  part.Edges.clear();
+  for (int i = 0; i < std::min(count, kSlotCount); ++i)
+    part.Edges.push_back(slots[i].EdgeX);
+}
+
+// Each card of a run through the rules of RecognizeCards, on copies of the
+// glyphs: joker tests at the tested places, the template path for the rest.
+// Then the program's own RecognizeCards on the run, whose Tally the per-card
+// decisions must add up to.
+void Recognise(TForm1& form, SlotArray& slots, int count, PartReading& part) {
+  TrackingState& s = form.State;
+  const PixelImage& model = form.Img_MoBan_GuiYi.Picture;
+  TrackingState trial;
+  trial.RefGlyphHeight = s.RefGlyphHeight;
+  trial.JokerCount = s.JokerCount;
+
+  part.Cards.clear();
+  int latest = 0;
+  for (int i = 0; i < count; ++i) {
+    CardReading card;
+    card.Slot = i;
+    card.EdgeX = slots[i].EdgeX;
+    card.GlyphRect = slots[i].GlyphRect;
+    PixelImage glyph = slots[i].Glyph;
+    card.GlyphWidth = glyph.Width();
+    card.GlyphHeight = glyph.Height();
+
+    const bool may_test =
+        s.RefGlyphHeight - glyph.Height() >= kJokerHeightDrop && trial.JokerCount < 2;
+    const bool tested_place =
+        i == 0 || (latest == kRedJoker && i == 1) || (latest == 0 && i == count - 1);
+    if (may_test && tested_place) {
+      card.JokerTested = true;
+      // The three places are tried in order; a place that does not apply
+      // leaves the result as it is, and a repeated test on the same glyph
+      // gives the same answer, so one test stands for them.
+      latest = DetectJoker(trial, glyph);
+    }
+    if (card.JokerTested && latest != 0) {
+      card.Joker = latest;
+      card.Rank = latest;
+    } else {
+      ScaleToTemplate(model, glyph);
+      BinarizeBitmap(glyph);
+      card.Scored = true;
+      card.Feature = ExtractProfileFeatures(glyph);
+      card.Score = CorrelateTemplates(card.Feature, RankTemplates, kFeatureCount);
+      card.Rank = BestRank(card.Score);
+    }
+    part.Cards.push_back(card);
+  }
+
+  RecognizeCards(s, model, slots, count);
+  part.Tally = s.Tally;
+  TallyCounts sum{};
+  for (const CardReading& card : part.Cards) {
+    if (card.Rank > 0) ++sum[static_cast<std::size_t>(card.Rank - 1)];
+  }
+  part.TallyAgrees = sum == s.Tally && trial.JokerCount == s.JokerCount;
+}
+
+void ReadHand(TForm1& form, const PixelImage& strip, Reading& r) {
+  TrackingState& s = form.State;
+  PartReading& part = r.Hand;
+  const int n = form.ReadDealtHand(strip);
+  part.LineY = s.HandLineY;
+  if (n == kDealtCards) {
+    part.Read = true;
+    TakeEdges(s.HandSlots, kDealtCards, part);
+    Recognise(form, s.HandSlots, kDealtCards, part);
+    return;
+  }
+  if (s.HandLineY <= kLowestHandLine) {
+    part.Problem = s.HandLineY == 0 ? "no top line in the hand strip"
+                                    : Format(
+                                          "the hand's top line at row %d is too high "
+                                          "(below row %d needed)",
+                                          s.HandLineY, kLowestHandLine);
+    return;
+  }
+  SlotArray scratch;
+  const int edges = FindCardEdges(strip, DealtEdgeRegion(strip, s.HandLineY), scratch);
+  TakeEdges(scratch, edges, part);
+  if (edges != kDealtCards) {
+    part.Problem = Format("%d edges where %d are needed", edges, kDealtCards);
+    return;
+  }
+  GlyphProblem(s.HandSlots, kDealtCards, part);
+}
+
+void ReadLandlord(TForm1& form, const PixelImage& strip, Reading& r) {
+  TrackingState& s = form.State;
+  PartReading& part = r.Landlord;
+  const int hand_line = r.HandLineY;
+  if (hand_line <= kLowestHandLine) {
+    part.Problem = "no top line of the hand to look above";
+    return;
+  }
+  if (form.ReadBottomCards(strip, hand_line)) {
+    part.Read = true;
+    part.LineY = FindRowTopLine(strip, LandlordLineRegion(strip, hand_line));
+    TakeEdges(s.HandSlots, kLandlordCards, part);
+    Recognise(form, s.HandSlots, kLandlordCards, part);
+    return;
+  }
+  part.LineY = FindRowTopLine(strip, LandlordLineRegion(strip, hand_line));
+  if (part.LineY <= kLowestHandLine) {
+    part.Problem = Format("no top line above the hand's line at row %d", hand_line);
+    part.LineY = 0;
+    return;
+  }
+  SlotArray scratch;
+  const int edges = FindCardEdges(strip, LandlordEdgeRegion(strip, part.LineY), scratch);
+  TakeEdges(scratch, edges, part);
+  if (edges != kLandlordCards) {
+    part.Problem = Format("%d edges where %d are needed", edges, kLandlordCards);
+    return;
+  }
+  GlyphProblem(s.HandSlots, kLandlordCards, part);
+}
+
+// Both plays, looked at twice as two slow ticks would, so that a play whose
+// size two looks agree on is read.
+void ReadPlays(TForm1& form, const PixelImage& strip, Reading& r) {
+  TrackingState& s = form.State;
+  s.TableLineY = FindRowTopLine(strip, TableLineRegion(strip));
+  r.TableLineY = s.TableLineY;
+  r.Left.LineY = r.Right.LineY = s.TableLineY;
+  if (s.TableLineY < kLowestTableLine) {
+    r.Left.Problem = r.Right.Problem =
+        s.TableLineY == 0 ? std::string("no top line in the table strip")
+                          : Format(
+                                "the table's top line at row %d is too high (row %d or below "
+                                "needed)",
+                                s.TableLineY, kLowestTableLine);
+    return;
+  }
+  const int left_outer = FindOuterCardEdge(strip, LeftOuterRegion(strip, s.TableLineY));
+  const int right_outer = FindOuterCardEdge(strip, RightOuterRegion(strip, s.TableLineY));
+  r.Left.OuterEdge = left_outer;
+  r.Right.OuterEdge = right_outer;
+  if (s.CardPitch <= 0) {
+    for (PartReading* part : {&r.Left, &r.Right}) {
+      part->Problem = part->OuterEdge == 0
+                          ? "no card at that end of the table's row"
+                          : "no card pitch to follow the play by: no hand row in the picture";
+    }
+    return;
+  }
+
+  int left = 0, right = 0;
+  for (int look = 0; look < 2; ++look) {
+    left = form.ReadLeftPlay(strip);
+    right = form.ReadRightPlay(strip);
+  }
+  const struct {
+    PartReading& Part;
+    SlotArray& Slots;
+    int Count;
+    int Traced;
+  } sides[] = {{r.Left, s.LeftSlots, left, s.LeftCountSeen},
+               {r.Right, s.RightSlots, right, s.RightCountSeen}};
+  for (const auto& side : sides) {
+    TakeEdges(side.Slots, side.Traced, side.Part);
+    if (side.Part.OuterEdge == 0) {
+      side.Part.Problem = "no card at that end of the table's row";
+    } else if (side.Traced == 0) {
+      side.Part.Problem =
+          Format("no card edge traced from the outer card at column %d", side.Part.OuterEdge);
+    } else if (side.Count == 0) {
+      GlyphProblem(side.Slots, side.Traced, side.Part);
+    }
+  }
+  // In the order of the slow tick: the left play, then the right.
+  for (const auto& side : sides) {
+    if (side.Count > 0) {
+      side.Part.Read = true;
+      Recognise(form, side.Slots, side.Count, side.Part);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<int> PartReading::Ranks() const {
+  std::vector<int> ranks;
+  for (const CardReading& card : Cards)
+    ranks.push_back(card.Rank);
+  return ranks;
+}
+
+bool IsWindowPicture(int width, int height) {
+  return IsAcceptedGameWindowSize(Rect{0, 0, width, height});
+}
+
+std::string RankName(int rank) {
+  static const char* const kNames[] = {"?", "A", "2",  "3", "4", "5", "6",  "7",
+                                       "8", "9", "10", "J", "Q", "K", "BJ", "RJ"};
+  return rank >= 0 && rank <= 15 ? kNames[rank] : "?";
+}
+
+Reading Inspect(const PixelImage& picture, const Options& options) {
+  Reading r;
+  r.PictureWidth = picture.Width();
+  r.PictureHeight = picture.Height();
+  r.Screen = !IsWindowPicture(picture.Width(), picture.Height());
+  if (picture.Empty()) {
+    r.Problem = "the picture has no pixels";
+    return r;
+  }
+
+  // The picture is the screen; a window picture is a window filling it.
+  Rect window_rect{0, 0, picture.Width(), picture.Height()};
+  if (r.Screen) {
+    if (!options.Window) {
+      r.Problem = Format(
+          "a whole screen of %d x %d: the game window's rectangle is not known (a window "
+          "picture is 701..899 x 601..799)",
+          picture.Width(), picture.Height());
+      return r;
+    }
+    window_rect = *options.Window;
+  }
+  SimDesktop desktop(picture.Width(), picture.Height());
+  const WindowHandle window = desktop.AddWindow(window_rect);
+  desktop.SetWindowPainter(window, [&picture, window_rect](const Rect& area, PixelImage& out) {
+    Blit(picture, out, -(window_rect.Left + area.Left), -(window_rect.Top + area.Top));
+  });
+
+  // A main form that never shows its own window: the counter's window would
+  // lie over the picture's top right.
+  TForm1 form(desktop);
+  form.State.StartUp();
+  TrackingState& s = form.State;
+
+  if (form.FindGameWindow(s.GameRect) == kNoWindow) {
+    const int cx = desktop.ScreenWidth() / 2;
+    const int cy = desktop.ScreenHeight() / 2;
+    if (desktop.WindowFromPoint(cx, cy) == kNoWindow) {
+      r.Problem = Format("no window under the screen centre (%d, %d)", cx, cy);
+    } else {
+      r.Problem = Format(
+          "the window under the screen centre is %d x %d: not of the accepted size (701..899 x "
+          "601..799)",
+          s.GameRect.Right - s.GameRect.Left, s.GameRect.Bottom - s.GameRect.Top);
+    }
+    return r;
+  }
+  r.WindowFound = true;
+  r.Window = s.GameRect;
+  r.HandStrip = HandStripRect(r.Window);
+  r.TableStrip = TableStripRect(r.Window);
+
+  // The fast tick: the dealt hand, then the landlord's cards.
+  form.CaptureHandStrip(s.GameRect);
+  BinarizeBitmap(s.HandWorkImage);
+  ReadHand(form, s.HandWorkImage, r);
+
+  // What the landlord's cards and the plays need of earlier looks: the hand's
+  // line, the pitch and the glyph height, from the dealt hand when it was
+  // read here.
+  r.HandLineY = r.Hand.Read ? s.HandLineY : LowestTopLine(s.HandWorkImage);
+  if (s.CardPitch > 0) {
+    r.PitchSource = "dealt hand";
+  } else if (options.Pitch > 0) {
+    s.CardPitch = options.Pitch;
+    r.PitchSource = "given";
+  } else if (r.HandLineY > kLowestHandLine) {
+    s.CardPitch = PitchOfHandRow(s.HandWorkImage, r.HandLineY);
+    if (s.CardPitch > 0) r.PitchSource = "hand row";
+  }
+  if (s.RefGlyphHeight <= 0 && options.RefGlyphHeight > 0) {
+    s.RefGlyphHeight = options.RefGlyphHeight;
+  }
+  ReadLandlord(form, s.HandWorkImage, r);
+
+  // The slow tick.
+  form.CaptureTableStrip(s.GameRect);
+  BinarizeBitmap(s.TableWorkImage);
+  ReadPlays(form, s.TableWorkImage, r);
+
+  r.CardPitch = s.CardPitch;
+  r.RefGlyphHeight = s.RefGlyphHeight;
+  return r;
+}
+
+}  // namespace qv::inspect

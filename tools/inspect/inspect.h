@@ -1,0 +1,119 @@
+// The counter's reading of one screenshot, step by step: what the ticks would
+// find in that picture (strips, top lines, card edges, glyph boxes) and what
+// recognition makes of every card (joker tests, the 40 features, the 13
+// scores and the decision). The reading runs the program's own code: a main
+// form on a simulated desktop that shows the picture, its card readers, and
+// the imaging and recognition routines, in the order of the ticks.
+//
+// One picture is one look. What the ticks carry from earlier looks is taken
+// from the same picture:
+// - The dealt hand is read as the fast tick reads it (17 cards or nothing);
+//   it gives the hand's top line, the card pitch and the reference glyph
+//   height, as in a round.
+// - The landlord's cards are read after it with the hand's top line. When the
+//   picture shows no readable dealt hand (the landlord's 3 cards stand raised
+//   in a hand of 20), the line is the lowest top line of the hand's row.
+// - The card pitch, when no dealt hand was read, is the commonest gap between
+//   neighbouring card edges of the hand row (or the caller's).
+// - A play counts when two looks agree on its size: the picture is looked at
+//   twice, so a play is settled at once.
+// - The joker test compares glyphs with the dealt hand's glyph height, 0 (no
+//   joker test) when no hand was read, unless the caller gives one.
+// - Jokers found count across the parts in the order hand, landlord's cards,
+//   left play, right play, as they would in a round.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imaging/pixel_image.h"
+#include "recognition/features.h"
+#include "tracking/tracking_state.h"
+
+namespace qv::inspect {
+
+struct CardReading {
+  int Slot = 0;
+  // Strip coordinates, as the program keeps them.
+  int EdgeX = 0;
+  Rect GlyphRect;      // inclusive
+  int GlyphWidth = 0;  // after the crop to ink
+  int GlyphHeight = 0;
+  bool JokerTested = false;
+  int Joker = 0;        // 0, 14 or 15
+  bool Scored = false;  // took the template path
+  Features Feature{};
+  Scores Score{};
+  int Rank = 0;  // 1..15; 0 when nothing matched
+};
+
+struct PartReading {
+  bool Read = false;
+  // Why nothing was read, in plain words; empty when read, or when the part
+  // simply shows nothing (no play on that side).
+  std::string Problem;
+  int LineY = 0;           // top line of the row, strip rows
+  int OuterEdge = 0;       // plays: the outer card's left border
+  std::vector<int> Edges;  // card edges found, strip columns
+  std::vector<CardReading> Cards;
+  // The glyph box that the readers turned down, when that stopped the run.
+  int RefusedSlot = -1;
+  Rect RefusedGlyph;
+  // The tally that RecognizeCards leaves for the whole run, and whether the
+  // per-card decisions add up to it.
+  TallyCounts Tally{};
+  bool TallyAgrees = true;
+
+  std::vector<int> Ranks() const;
+};
+
+struct Reading {
+  int PictureWidth = 0;
+  int PictureHeight = 0;
+  bool Screen = false;  // a whole screen rather than a window
+
+  bool WindowFound = false;
+  Rect Window;          // outer rectangle in picture (screen) coordinates
+  Rect HandStrip;       // picture coordinates, Right/Bottom one past
+  Rect TableStrip;      // picture coordinates, Right/Bottom one past
+  std::string Problem;  // when no window was found
+
+  int HandLineY = 0;  // the line the landlord's cards were read above
+  int CardPitch = 0;
+  std::string PitchSource;  // "dealt hand", "hand row", "given" or ""
+  int RefGlyphHeight = 0;
+  int TableLineY = 0;
+
+  PartReading Hand, Landlord, Left, Right;
+
+  bool AnyRead() const { return Hand.Read || Landlord.Read || Left.Read || Right.Read; }
+};
+
+struct Options {
+  // The game window's outer rectangle on a whole-screen picture, as the
+  // window manager would report it.
+  std::optional<Rect> Window;
+  // State of earlier looks, used only where the picture gives none.
+  int Pitch = 0;
+  int RefGlyphHeight = 0;
+};
+
+// A picture of an accepted window size is a window; any other is a screen.
+bool IsWindowPicture(int width, int height);
+
+Reading Inspect(const PixelImage& picture, const Options& options = {});
+
+// Rank names as the counter's rows show them (A, 2, .., K, BJ, RJ; ? for 0).
+std::string RankName(int rank);
+
+// A readable table of the whole reading; with `features`, each scored card's
+// 40 features under it.
+std::string FormatReading(const Reading& reading, bool features = false);
+
+// The picture with the strips, lines, edges and glyph boxes drawn on it, and
+// each card's rank and best score beside its glyph.
+PixelImage Annotate(const PixelImage& picture, const Reading& reading);
+
+}  // namespace qv::inspect
