@@ -35,8 +35,9 @@ std::uint8_t BinarizePortable(std::uint8_t* p, std::uint8_t* const end, std::uin
     const unsigned green = p[1];
     const unsigned red = p[2];
     const unsigned mean = (blue + green) >> 1;
-    // Masks rather than branches: on a noisy capture the rules change from
-    // pixel to pixel and branches would mispredict.
+    // All rules are evaluated and the value selected, so that the compiler
+    // need not branch: on a noisy capture the deciding rule changes from pixel
+    // to pixel and branches would mispredict.
     const bool light = IsLight(red, mean);
     const bool black = IsDark(red, mean) || IsStrongRed(red, mean);
     decided = light ? std::uint8_t{255} : (black ? std::uint8_t{0} : decided);
