@@ -39,9 +39,6 @@ bool GlyphBoxTooSmall(const Rect& r) {
 
 // The regions of the ticks, in strip pixels, for the diagnosis of a reading
 // that failed: the readers themselves say only yes or no.
-Rect HandLineRegion(const PixelImage& strip) {
-  return Rect{strip.Width() * 58 / 100, 10, strip.Width() - 20, strip.Height() / 2};
-}
 Rect DealtEdgeRegion(const PixelImage& strip, int line) {
   return Rect{strip.Width() * 6 / 100, line + 5, strip.Width() - 20, line + 40};
 }
@@ -61,10 +58,12 @@ Rect RightOuterRegion(const PixelImage& strip, int line) {
   return Rect{strip.Width() * 74 / 100, line + 5, strip.Width() - 20, line + 40};
 }
 
-// The hand's own top line when the landlord's cards stand raised over part of
-// it: the lowest row of the top-line region that holds a top line.
+// The hand's own top line when no dealt hand was read: the lowest top line
+// across the strip's width, under the landlord's cards where they stand
+// raised, and found also for a hand that has shrunk away from the strip's
+// right part, where the dealt hand's line is looked for.
 int LowestTopLine(const PixelImage& strip) {
-  Rect region = HandLineRegion(strip);
+  Rect region{strip.Width() * 2 / 100, 10, strip.Width() - 10, strip.Height() / 2};
   int lowest = 0;
   for (int y = FindRowTopLine(strip, region); y > 0 && y <= region.Bottom;
        y = FindRowTopLine(strip, region)) {
@@ -192,7 +191,8 @@ void ReadHand(TForm1& form, const PixelImage& strip, Reading& r) {
   const int edges = FindCardEdges(strip, DealtEdgeRegion(strip, s.HandLineY), scratch);
   TakeEdges(scratch, edges, part);
   if (edges != kDealtCards) {
-    part.Problem = Format("%d edges where %d are needed", edges, kDealtCards);
+    part.Problem = Format("%d edges where %d are needed (under the top line at row %d)", edges,
+                          kDealtCards, s.HandLineY);
     return;
   }
   GlyphProblem(s.HandSlots, kDealtCards, part);
@@ -223,7 +223,8 @@ void ReadLandlord(TForm1& form, const PixelImage& strip, Reading& r) {
   const int edges = FindCardEdges(strip, LandlordEdgeRegion(strip, part.LineY), scratch);
   TakeEdges(scratch, edges, part);
   if (edges != kLandlordCards) {
-    part.Problem = Format("%d edges where %d are needed", edges, kLandlordCards);
+    part.Problem = Format("%d edges where %d are needed (under the top line at row %d)", edges,
+                          kLandlordCards, part.LineY);
     return;
   }
   GlyphProblem(s.HandSlots, kLandlordCards, part);

@@ -1,0 +1,315 @@
+// The inspector: the reading of one picture of the simulated table, what it
+// says when a reading fails, its JSON, its marked-up picture and the exit
+// statuses of the command.
+#include "tools/inspect/inspect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "resources/png_io.h"
+#include "tools/inspect/inspect_json.h"
+#include "tools/table/game_table.h"
+
+#ifdef QV_INSPECT_EXE
+#include <sys/wait.h>
+#endif
+
+namespace qv::inspect {
+namespace {
+
+using table::Card;
+using table::GameTable;
+
+std::vector<Card> Spades(std::initializer_list<int> ranks) {
+  std::vector<Card> cards;
+  for (int rank : ranks)
+    cards.push_back(Card{rank, rank >= 14 ? 4 : 0});
+  return cards;
+}
+
+std::vector<int> RanksOf(const std::vector<Card>& cards) {
+  std::vector<int> ranks;
+  for (const Card& c : cards)
+    ranks.push_back(c.Rank);
+  return ranks;
+}
+
+// The hand of 17 used below: both jokers first, as the client sorts them.
+const std::vector<Card> kHand = Spades({15, 14, 2, 1, 13, 13, 12, 11, 10, 10, 9, 8, 7, 6, 5, 4, 3});
+
+PixelImage Draw(const GameTable& table) {
+  PixelImage picture;
+  table.Draw(picture);
+  return picture;
+}
+
+PixelImage HandPicture(int width = 754, int height = 683) {
+  GameTable table(width, height);
+  table.Hand = kHand;
+  table.Invalidate();
+  return Draw(table);
+}
+
+TEST(Inspect, ReadsADealtHandCardByCard) {
+  const Reading r = Inspect(HandPicture());
+  ASSERT_TRUE(r.WindowFound) << r.Problem;
+  EXPECT_FALSE(r.Screen);
+  EXPECT_EQ(r.Window, (Rect{0, 0, 754, 683}));
+  ASSERT_TRUE(r.Hand.Read) << r.Hand.Problem;
+  EXPECT_EQ(r.Hand.Ranks(), RanksOf(kHand));
+  EXPECT_TRUE(r.Hand.TallyAgrees);
+  EXPECT_EQ(r.PitchSource, "dealt hand");
+  EXPECT_EQ(r.CardPitch, r.Hand.Cards[15].EdgeX - r.Hand.Cards[14].EdgeX);
+  EXPECT_EQ(r.RefGlyphHeight, r.Hand.Cards[15].GlyphHeight);
+
+  // The jokers are found by their colour and not scored; every other card is
+  // scored on the 20 x 20 glyph, whose features are multiples of 5.
+  for (const CardReading& c : r.Hand.Cards) {
+    SCOPED_TRACE(c.Slot);
+    EXPECT_EQ(c.Scored, c.Joker == 0);
+    EXPECT_EQ(c.Joker, c.Rank >= 14 ? c.Rank : 0);
+    EXPECT_LT(c.GlyphRect.Right, r.HandStrip.Right - r.HandStrip.Left);
+    EXPECT_EQ(c.GlyphRect.Left, c.EdgeX + 1);
+    if (!c.Scored) continue;
+    for (int f : c.Feature)
+      EXPECT_EQ(f % 5, 0);
+    EXPECT_GT(c.Score[static_cast<std::size_t>(c.Rank - 1)], 70);
+  }
+  EXPECT_TRUE(r.Hand.Cards[0].JokerTested);
+  EXPECT_TRUE(r.Hand.Cards[1].JokerTested);  // after the red joker
+  EXPECT_FALSE(r.Hand.Cards[2].JokerTested);
+  EXPECT_FALSE(r.Hand.Cards[16].JokerTested);  // a joker was found: the last is not tested
+  EXPECT_EQ(r.Hand.Tally[13], 1);
+  EXPECT_EQ(r.Hand.Tally[14], 1);
+}
+
+TEST(Inspect, ReadsPlaysInOneLookWithTheHandsPitch) {
+  GameTable table(800, 700);
+  table.Hand = Spades({2, 2, 1, 13, 13, 12, 11, 10, 9, 9, 8, 7, 6, 5, 4, 3, 3});
+  table.LeftPlay = Spades({14});
+  table.RightPlay = Spades({12, 12, 12, 4});
+  table.Invalidate();
+  const Reading r = Inspect(Draw(table));
+  ASSERT_TRUE(r.Left.Read) << r.Left.Problem;
+  ASSERT_TRUE(r.Right.Read) << r.Right.Problem;
+  EXPECT_EQ(r.Left.Ranks(), std::vector<int>{14});
+  EXPECT_EQ(r.Right.Ranks(), (std::vector<int>{12, 12, 12, 4}));
+  EXPECT_GT(r.Right.OuterEdge, r.Left.OuterEdge);
+  EXPECT_GE(r.TableLineY, 10);
+}
+
+TEST(Inspect, TakesThePitchFromTheHandRowWhenNoDealtHandIsRead) {
+  // Six cards left in the hand: no dealt hand, but its row still shows the
+  // pitch that the deal measured.
+  GameTable table(754, 683);
+  table.Hand = Spades({13, 9, 8, 7, 6, 3});
+  table.LeftPlay = Spades({5, 5});
+  table.Invalidate();
+  const Reading r = Inspect(Draw(table));
+  EXPECT_FALSE(r.Hand.Read);
+  // The dealt hand's line is looked for in the strip's right part, which six
+  // cards no longer reach.
+  EXPECT_EQ(r.Hand.Problem, "no top line in the hand strip");
+  EXPECT_EQ(r.PitchSource, "hand row");
+  EXPECT_EQ(r.CardPitch, table.Geometry().CardPitch);
+  EXPECT_EQ(r.Left.Ranks(), (std::vector<int>{5, 5}));
+  EXPECT_EQ(r.RefGlyphHeight, 0);
+}
+
+TEST(Inspect, ReadsTheLandlordsCardsRaisedInAHandOfTwenty) {
+  GameTable table(754, 683);
+  table.Hand = Spades({2, 2, 1, 13, 13, 12, 11, 10, 9, 9, 8, 8, 7, 6, 5, 5, 4, 3, 3, 3});
+  table.RaisedIndices = {3, 11, 17};
+  table.Invalidate();
+  const Reading r = Inspect(Draw(table));
+  // The raised cards' line comes first in the strip's right part.
+  EXPECT_EQ(r.Hand.Problem, "3 edges where 17 are needed (under the top line at row 15)");
+  ASSERT_TRUE(r.Landlord.Read) << r.Landlord.Problem;
+  EXPECT_EQ(r.Landlord.Ranks(), (std::vector<int>{13, 8, 3}));
+  EXPECT_LT(r.Landlord.LineY, r.HandLineY);
+}
+
+TEST(Inspect, SaysWhatWasNotFound) {
+  struct Case {
+    const char* Name;
+    int HandCards;
+    int TinyGlyphAt;
+    std::string Problem;
+  };
+  const Case cases[] = {
+      {"no cards", 0, -1, "no top line in the hand strip"},
+      {"16 cards", 16, -1, "16 edges where 17 are needed (under the top line at row 55)"},
+      {"a smudged glyph", 17, 9, "card 9: glyph box"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GameTable table(754, 683);
+    table.Hand = std::vector<Card>(kHand.begin() + 17 - c.HandCards, kHand.end());
+    table.TinyGlyphAtHandSlot = c.TinyGlyphAt;
+    table.Invalidate();
+    const Reading r = Inspect(Draw(table));
+    EXPECT_FALSE(r.AnyRead());
+    EXPECT_EQ(r.Hand.Problem.rfind(c.Problem, 0), 0u) << r.Hand.Problem;
+    EXPECT_EQ(r.Hand.RefusedSlot, c.TinyGlyphAt);
+    EXPECT_EQ(r.Left.Problem, "no top line in the table strip");
+  }
+}
+
+TEST(Inspect, AGlyphTooSmallStopsOnlyItsOwnSide) {
+  GameTable table(800, 700);
+  table.Hand = kHand;
+  table.LeftPlay = Spades({9, 8, 7, 6, 5});
+  table.RightPlay = Spades({11, 11});
+  table.TinyGlyphAtLeftSlot = 2;
+  table.Invalidate();
+  const Reading r = Inspect(Draw(table));
+  EXPECT_FALSE(r.Left.Read);
+  EXPECT_EQ(r.Left.RefusedSlot, 2);
+  EXPECT_EQ(r.Left.Edges.size(), 5u);
+  EXPECT_EQ(r.Right.Ranks(), (std::vector<int>{11, 11}));
+}
+
+TEST(Inspect, PictureSizeDecidesWindowOrScreen) {
+  EXPECT_TRUE(IsWindowPicture(701, 601));
+  EXPECT_TRUE(IsWindowPicture(899, 799));
+  EXPECT_FALSE(IsWindowPicture(700, 700));
+  EXPECT_FALSE(IsWindowPicture(900, 700));
+  EXPECT_FALSE(IsWindowPicture(800, 600));
+  EXPECT_FALSE(IsWindowPicture(800, 800));
+}
+
+TEST(Inspect, FindsTheWindowOfAScreenByTheProgramsRules) {
+  PixelImage screen(1366, 768, MakeColour(40, 90, 140));
+  Blit(HandPicture(800, 700), screen, 300, 40);
+  struct Case {
+    const char* Name;
+    std::optional<Rect> Window;
+    bool Found;
+    std::string Problem;
+  };
+  const Case cases[] = {
+      {"the window given", Rect{300, 40, 1100, 740}, true, ""},
+      {"no window given", std::nullopt, false, "a whole screen of 1366 x 768"},
+      {"too wide", Rect{100, 40, 1100, 740}, false, "the window under the screen centre is 1000"},
+      {"not under the centre", Rect{0, 0, 800, 300}, false, "no window under the screen centre"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Options options;
+    options.Window = c.Window;
+    const Reading r = Inspect(screen, options);
+    EXPECT_TRUE(r.Screen);
+    EXPECT_EQ(r.WindowFound, c.Found);
+    EXPECT_EQ(r.Problem.rfind(c.Problem, 0), 0u) << r.Problem;
+    if (c.Found) {
+      EXPECT_EQ(r.Hand.Ranks(), RanksOf(kHand));
+    }
+  }
+  EXPECT_EQ(Inspect(PixelImage()).Problem, "the picture has no pixels");
+}
+
+TEST(Inspect, JsonHasTheFourPartsCardByCard) {
+  const nlohmann::json j = ToJson(Inspect(HandPicture()));
+  for (const char* part : {"hand", "landlord", "left", "right"})
+    ASSERT_TRUE(j.at(part).is_array()) << part;
+  EXPECT_TRUE(j["landlord"].empty());
+  EXPECT_TRUE(j["problems"].contains("left"));
+  ASSERT_EQ(j["hand"].size(), 17u);
+  const auto& joker = j["hand"][0];
+  EXPECT_EQ(joker["joker"], 15);
+  EXPECT_EQ(joker["rank"], 15);
+  EXPECT_TRUE(joker["features"].is_null());
+  EXPECT_TRUE(joker["scores"].is_null());
+  const auto& two = j["hand"][2];
+  EXPECT_EQ(two["slot"], 2);
+  EXPECT_EQ(two["joker"], 0);
+  EXPECT_EQ(two["rank"], 2);
+  EXPECT_EQ(two["features"].size(), 40u);
+  EXPECT_EQ(two["scores"].size(), 13u);
+  EXPECT_EQ(two["glyph_rect"].size(), 4u);
+  EXPECT_EQ(two["glyph_size"].size(), 2u);
+  EXPECT_EQ(two["edge_x"].get<int>() + 1, two["glyph_rect"][0].get<int>());
+}
+
+TEST(Inspect, AnnotationMarksTheStripsAndGlyphBoxes) {
+  const PixelImage picture = HandPicture();
+  const Reading r = Inspect(picture);
+  const PixelImage marked = Annotate(picture, r);
+  ASSERT_EQ(marked.Width(), picture.Width());
+  ASSERT_EQ(marked.Height(), picture.Height());
+  EXPECT_NE(marked.Pixel(r.HandStrip.Left, r.HandStrip.Top),
+            picture.Pixel(r.HandStrip.Left, r.HandStrip.Top));
+  const CardReading& c = r.Hand.Cards[5];
+  const int x = r.HandStrip.Left + c.GlyphRect.Left - 1;
+  const int y = r.HandStrip.Top + c.GlyphRect.Top - 1;
+  EXPECT_NE(marked.Pixel(x, y + 5), picture.Pixel(x, y + 5));
+  // Far from everything read, the picture is left alone.
+  EXPECT_EQ(marked.Pixel(5, 100), picture.Pixel(5, 100));
+}
+
+// ---- The command --------------------------------------------------------------
+
+#ifdef QV_INSPECT_EXE
+
+struct CommandRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+CommandRun Command(const std::string& args) {
+  const std::string out = ::testing::TempDir() + "inspect_out.txt";
+  const std::string err = ::testing::TempDir() + "inspect_err.txt";
+  const std::string line = std::string(QV_INSPECT_EXE) + " " + args + " >" + out + " 2>" + err;
+  const int raw = std::system(line.c_str());
+  CommandRun run;
+  run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.Out = Slurp(out);
+  run.Err = Slurp(err);
+  return run;
+}
+
+TEST(InspectCommand, ExitStatusTellsReadNothingOrUnreadable) {
+  const std::string dir = ::testing::TempDir();
+  ASSERT_TRUE(WritePng(dir + "hand.png", HandPicture()));
+  ASSERT_TRUE(WritePng(dir + "empty.png", Draw(GameTable(754, 683))));
+  std::ofstream(dir + "not.png") << "not a picture";
+
+  const CommandRun hand = Command(dir + "hand.png --annotate " + dir + "marked.png");
+  EXPECT_EQ(hand.Status, 0) << hand.Err;
+  EXPECT_NE(hand.Out.find("dealt hand: 17 cards"), std::string::npos) << hand.Out;
+  PixelImage marked;
+  EXPECT_TRUE(ReadPng(dir + "marked.png", marked));
+  EXPECT_EQ(marked.Width(), 754);
+
+  const CommandRun json = Command(dir + "hand.png --json");
+  EXPECT_EQ(json.Status, 0);
+  const nlohmann::json j = nlohmann::json::parse(json.Out, nullptr, false);
+  ASSERT_FALSE(j.is_discarded()) << json.Out;
+  EXPECT_EQ(j["hand"].size(), 17u);
+
+  const CommandRun empty = Command(dir + "empty.png");
+  EXPECT_EQ(empty.Status, 1);
+  EXPECT_NE(empty.Err.find("no top line in the hand strip"), std::string::npos) << empty.Err;
+
+  EXPECT_EQ(Command(dir + "not.png").Status, 2);
+  EXPECT_EQ(Command(dir + "missing.png").Status, 2);
+  EXPECT_EQ(Command(dir + "hand.png --window 1,2,3").Status, 2);
+  EXPECT_EQ(Command("").Status, 2);
+}
+
+#endif
+
+}  // namespace
+}  // namespace qv::inspect
