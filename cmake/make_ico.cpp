@@ -2,7 +2,11 @@
 // Windows .ico with the sizes the shell asks for (48, 32, 24, 16), so the
 // Windows build needs no image program on the host.
 //
-//   make_ico form_icon.png out.ico
+//   make_ico [--transparent RRGGBB] form_icon.png out.ico
+//
+// --transparent names the key colour that stands for the picture's
+// transparent parts (the form's pictures use magenta, ff00ff); pixels of
+// exactly that colour get alpha 0.
 //
 // Smaller sizes are area averages of the picture (each output pixel the
 // mean of the source area it covers, alpha-weighted), which keeps a drawing
@@ -12,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -125,8 +130,14 @@ std::vector<std::uint8_t> IconImage(const Rgba& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  long key = -1;
+  if (argc == 5 && std::string(argv[1]) == "--transparent") {
+    key = std::strtol(argv[2], nullptr, 16);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc != 3) {
-    std::cerr << "usage: make_ico picture.png out.ico\n";
+    std::cerr << "usage: make_ico [--transparent RRGGBB] picture.png out.ico\n";
     return 2;
   }
   int width = 0;
@@ -142,6 +153,13 @@ int main(int argc, char** argv) {
   if (width > 256 || height > 256) {
     std::cerr << "make_ico: " << argv[1] << " is larger than 256 x 256\n";
     return 1;
+  }
+  if (key >= 0) {
+    for (std::size_t i = 0; i < picture.Pixels.size(); i += 4) {
+      const long rgb = (long{picture.Pixels[i]} << 16) | (long{picture.Pixels[i + 1]} << 8) |
+                       picture.Pixels[i + 2];
+      if (rgb == key) picture.Pixels[i + 3] = 0;
+    }
   }
 
   std::vector<std::vector<std::uint8_t>> images;

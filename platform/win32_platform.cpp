@@ -94,7 +94,7 @@ void PaintDib(HDC dc, HWND hwnd, const Win32Dib& dib) {
 }
 
 // An icon of the 48 x 48 form picture, for a build without the icon
-// resource. Opaque: the picture has no transparent parts.
+// resource. Magenta, the key colour of the form's pictures, is transparent.
 HICON IconFromPixels(const PixelImage& picture) {
   const int w = picture.Width();
   const int h = picture.Height();
@@ -111,19 +111,30 @@ HICON IconFromPixels(const PixelImage& picture) {
   HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
                                     &bits, nullptr, 0);
   ReleaseDC(nullptr, screen);
-  HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
+  // The AND mask: 1 where the icon is transparent. Rows of whole 16-bit
+  // words, as CreateBitmap wants them.
+  const int mask_stride = (w + 15) / 16 * 2;
+  std::vector<std::uint8_t> mask_bits(static_cast<std::size_t>(mask_stride) * h, 0);
   HICON icon = nullptr;
-  if (colour && mask && bits) {
+  if (colour && bits) {
     auto* out = static_cast<std::uint8_t*>(bits);
     for (int y = 0; y < h; ++y) {
       const std::uint8_t* in = picture.Row(y);
       for (int x = 0; x < w; ++x, out += 4, in += 3) {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-        out[3] = 255;
+        const bool transparent = in[0] == 255 && in[1] == 0 && in[2] == 255;
+        out[0] = transparent ? 0 : in[0];
+        out[1] = transparent ? 0 : in[1];
+        out[2] = transparent ? 0 : in[2];
+        out[3] = transparent ? 0 : 255;
+        if (transparent) {
+          mask_bits[static_cast<std::size_t>(y) * mask_stride + x / 8] |=
+              static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
       }
     }
+  }
+  HBITMAP mask = CreateBitmap(w, h, 1, 1, mask_bits.data());
+  if (colour && mask && bits) {
     ICONINFO info{};
     info.fIcon = TRUE;
     info.hbmMask = mask;
@@ -354,6 +365,12 @@ void Win32Platform::CreateMainWindow(const MainWindowSpec& spec, PlatformClient*
   main_ = CreateWindowExW(kMainExStyle, kMainClass, spec.Caption.c_str(), kMainStyle, 0, 0,
                           spec.OuterWidth, spec.OuterHeight, nullptr, nullptr, instance_, this);
   if (!main_) return;
+  // The window's own icons too, not only the class's: the task bar and
+  // Alt+Tab of other processes ask the window (WM_GETICON).
+  if (big_icon_) SendMessageW(main_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_));
+  if (small_icon_) {
+    SendMessageW(main_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
+  }
   const UINT dpi = WindowDpi(main_);
   if (dpi != kDefaultDpi) FitFrameToDpi(dpi, nullptr);
   for (const auto& timer : timers_) {

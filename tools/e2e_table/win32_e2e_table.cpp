@@ -1,0 +1,556 @@
+// The Windows side of the end-to-end test: the simulated game table shown as
+// a real window in the middle of the screen, a seeded round played through
+// it event by event at a real table's pace, and the real counter (started
+// beside it by the test script, as a user would) watched from outside: its
+// window is found by its caption, captured from the screen with GDI, and its
+// columns read from the pixels and compared with the table's truth after the
+// deal, after the landlord's cards and at the end of the round. Also checks
+// the counter's window (place, style, icon), samples its GDI objects over
+// the whole run, saves a picture of it, and closes it with WM_CLOSE.
+//
+//   e2e_table.exe OUT_DIR [SEED]
+//
+// Talks to the script through files in OUT_DIR: writes "ready" once the
+// table shows, "idle.begin" when the round is over (the script then
+// measures the counter's CPU use beside the idle table) and waits for
+// "idle.end"; writes its findings into "e2e-result.txt" as it goes. Exits 0
+// when every check passed.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/win32_platform.h"  // windows.h first: shellapi.h needs it
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include "tools/e2e/read_counter.h"
+#include "tools/table/game_table.h"
+
+namespace {
+
+using qv::PixelImage;
+using qv::table::Truth;
+
+constexpr wchar_t kCounterCaption[] = L"QuorvaJJ记牌器 V0.6.26";
+constexpr int kTableWidth = 754;
+constexpr int kTableHeight = 683;
+// The counter's outer size and place: 270 wide, 5 pixels from the screen's
+// right edge, 10 from the top.
+constexpr int kCounterOuterWidth = 270;
+constexpr int kCounterMargin = 5;
+constexpr int kCounterTop = 10;
+
+// How long the counter may take: to start and paint, to show what the table
+// shows at a checkpoint (its ticks wait up to 200 ms, a play needs two
+// looks 150 ms apart), to end after WM_CLOSE.
+constexpr DWORD kStartTimeoutMs = 60000;
+constexpr DWORD kCheckpointTimeoutMs = 8000;
+constexpr DWORD kCloseTimeoutMs = 10000;
+constexpr DWORD kIdleTimeoutMs = 300000;
+constexpr DWORD kGdiSampleMs = 250;
+// Steady-state GDI objects may move by this much (a paint in progress
+// holds a DC or two); a leak of one capture's objects grows without bound.
+constexpr DWORD kGdiTolerance = 4;
+
+// ---------------------------------------------------------------------------
+// Reporting
+
+FILE* g_result = nullptr;
+int g_failures = 0;
+
+void Note(const char* format, ...) {
+  char line[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+  if (g_result) {
+    std::fprintf(g_result, "%s\n", line);
+    std::fflush(g_result);
+  }
+}
+
+void Check(bool ok, const char* what) {
+  Note("%s: %s", ok ? "PASS" : "FAIL", what);
+  if (!ok) ++g_failures;
+}
+
+std::int64_t EpochMs() {
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  const std::uint64_t ticks = (std::uint64_t{ft.dwHighDateTime} << 32) | ft.dwLowDateTime;
+  return static_cast<std::int64_t>((ticks - 116444736000000000ULL) / 10000);
+}
+
+std::wstring g_out_dir;
+
+std::wstring OutPath(const wchar_t* name) {
+  return g_out_dir + L"\\" + name;
+}
+
+void TouchFile(const wchar_t* name) {
+  HANDLE file = CreateFileW(OutPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+bool FileExists(const wchar_t* name) {
+  return GetFileAttributesW(OutPath(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A 24-bit bottom-up BMP; the script turns the one for the README into PNG.
+bool WriteBmp(const wchar_t* name, const PixelImage& image) {
+  if (image.Empty()) return false;
+  const std::uint32_t stride = (static_cast<std::uint32_t>(image.Width()) * 3 + 3) & ~3u;
+  const std::uint32_t data_size = stride * static_cast<std::uint32_t>(image.Height());
+  BITMAPFILEHEADER file_header{};
+  BITMAPINFOHEADER info{};
+  file_header.bfType = 0x4D42;
+  file_header.bfOffBits = sizeof(file_header) + sizeof(info);
+  file_header.bfSize = file_header.bfOffBits + data_size;
+  info.biSize = sizeof(info);
+  info.biWidth = image.Width();
+  info.biHeight = image.Height();
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  info.biCompression = BI_RGB;
+  info.biSizeImage = data_size;
+  FILE* out = _wfopen(OutPath(name).c_str(), L"wb");
+  if (!out) return false;
+  std::fwrite(&file_header, sizeof(file_header), 1, out);
+  std::fwrite(&info, sizeof(info), 1, out);
+  std::vector<std::uint8_t> row(stride, 0);
+  for (int y = image.Height() - 1; y >= 0; --y) {
+    std::memcpy(row.data(), image.Row(y), static_cast<std::size_t>(image.Width()) * 3);
+    std::fwrite(row.data(), 1, stride, out);
+  }
+  return std::fclose(out) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// The screen, seen from outside the counter
+
+PixelImage CaptureScreen(const RECT& area) {
+  const int w = area.right - area.left;
+  const int h = area.bottom - area.top;
+  PixelImage image;
+  if (w <= 0 || h <= 0) return image;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
+  std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(h));
+  if (GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), rows.data(), &info, DIB_RGB_COLORS) == h) {
+    image.SetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(image.Row(y), rows.data() + stride * static_cast<std::size_t>(y),
+                  static_cast<std::size_t>(w) * 3);
+    }
+  }
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return image;
+}
+
+struct Counter {
+  HWND Window = nullptr;
+  HANDLE Process = nullptr;
+  DWORD ProcessId = 0;
+};
+
+Counter FindCounter() {
+  Counter counter;
+  HWND window = FindWindowW(nullptr, kCounterCaption);
+  if (!window || !IsWindowVisible(window)) return counter;
+  counter.Window = window;
+  GetWindowThreadProcessId(window, &counter.ProcessId);
+  counter.Process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, counter.ProcessId);
+  return counter;
+}
+
+RECT ClientOnScreen(HWND window) {
+  RECT client{0, 0, 0, 0};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  OffsetRect(&client, origin.x, origin.y);
+  return client;
+}
+
+PixelImage CaptureCounterClient(const Counter& counter) {
+  return CaptureScreen(ClientOnScreen(counter.Window));
+}
+
+// The three columns as read and as they should be, one line per row of
+// the counter (red joker down to 3).
+std::string Columns(const Truth& shown, const Truth& truth) {
+  std::string text = "  rank  left unseen right | truth: left unseen right\n";
+  for (int row = 1; row <= qv::e2e::kRows; ++row) {
+    const int rank = qv::e2e::RankOfRow(row);
+    const int k = rank - 1;
+    const bool differs = shown.Left[k] != truth.Left[k] || shown.Unseen[k] != truth.Unseen[k] ||
+                         shown.Right[k] != truth.Right[k];
+    char line[128];
+    std::snprintf(line, sizeof line, "  %-5s %4d %6d %5d | %11d %6d %5d%s\n",
+                  qv::table::CardName(rank).c_str(), shown.Left[k], shown.Unseen[k], shown.Right[k],
+                  truth.Left[k], truth.Unseen[k], truth.Right[k], differs ? "   <-- differs" : "");
+    text += line;
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// The table window
+
+qv::Win32Dib g_table_pixels;
+
+LRESULT CALLBACK TableProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd, &paint);
+      if (dc && g_table_pixels.Width > 0) {
+        const BITMAPINFO info = g_table_pixels.Info();
+        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(g_table_pixels.Width),
+                          static_cast<DWORD>(g_table_pixels.Height), 0, 0, 0,
+                          static_cast<UINT>(g_table_pixels.Height), g_table_pixels.Bytes.data(),
+                          &info, DIB_RGB_COLORS);
+      }
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    default:
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
+HWND CreateTableWindow(HINSTANCE instance, int left, int top) {
+  WNDCLASSEXW cls{};
+  cls.cbSize = sizeof(cls);
+  cls.lpfnWndProc = &TableProc;
+  cls.hInstance = instance;
+  cls.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  cls.lpszClassName = L"QuorvaE2ETable";
+  RegisterClassExW(&cls);
+  // A popup: its outer rectangle is all drawn by the table, caption
+  // included, so the counter's strips fall where the table put the cards.
+  return CreateWindowExW(WS_EX_APPWINDOW, cls.lpszClassName, L"Game table (end-to-end test)",
+                         WS_POPUP | WS_VISIBLE, left, top, kTableWidth, kTableHeight, nullptr,
+                         nullptr, instance, nullptr);
+}
+
+void ShowTable(HWND window, const qv::table::GameTable& table) {
+  PixelImage frame(kTableWidth, kTableHeight);
+  table.Draw(frame);
+  g_table_pixels = qv::ToWin32Dib(frame);
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+}
+
+// Handles this program's messages for `ms` milliseconds.
+void Pump(DWORD ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// GDI objects of the counter over the run
+
+struct GdiSamples {
+  bool Reported = false;  // Wine's GetGuiResources may answer 0 throughout
+  DWORD Baseline = 0;     // at the first checkpoint, when the counter runs steadily
+  DWORD First = 0;
+  DWORD Min = 0xFFFFFFFF;
+  DWORD Max = 0;
+  DWORD Last = 0;
+  DWORD UserObjects = 0;
+  int Count = 0;
+  ULONGLONG NextAt = 0;
+
+  void Sample(HANDLE process) {
+    if (!process) return;
+    const DWORD gdi = GetGuiResources(process, GR_GDIOBJECTS);
+    UserObjects = GetGuiResources(process, GR_USEROBJECTS);
+    if (gdi == 0) return;
+    if (!Reported) First = gdi;
+    Reported = true;
+    Min = gdi < Min ? gdi : Min;
+    Max = gdi > Max ? gdi : Max;
+    Last = gdi;
+    ++Count;
+  }
+  void MaybeSample(HANDLE process) {
+    const ULONGLONG now = GetTickCount64();
+    if (now < NextAt) return;
+    NextAt = now + kGdiSampleMs;
+    Sample(process);
+  }
+};
+
+GdiSamples g_gdi;
+
+// Waits (handling messages, sampling GDI) until the counter shows `truth`.
+// Returns the milliseconds it took, or -1 at the time-out.
+long WaitForDisplay(const Counter& counter, const Truth& truth, Truth& shown) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    shown = qv::e2e::ReadCounterPixels(CaptureCounterClient(counter));
+    const ULONGLONG now = GetTickCount64();
+    if (shown == truth) return static_cast<long>(now - start);
+    if (now - start > kCheckpointTimeoutMs) return -1;
+    g_gdi.MaybeSample(counter.Process);
+    Pump(40);
+  }
+}
+
+bool Checkpoint(const char* name, const Counter& counter, const Truth& truth) {
+  Truth shown;
+  const long latency = WaitForDisplay(counter, truth, shown);
+  Note("truth %s:\n%s", name, Columns(shown, truth).c_str());
+  char what[160];
+  std::snprintf(what, sizeof what, "counter shows the truth %s (%ld ms)", name, latency);
+  Check(latency >= 0, what);
+  if (latency < 0) {
+    std::wstring file = L"failed-";
+    for (const char* p = name; *p; ++p)
+      file += *p == ' ' ? L'-' : static_cast<wchar_t>(*p);
+    file += L".bmp";
+    WriteBmp(file.c_str(), CaptureScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                              GetSystemMetrics(SM_CYSCREEN)}));
+  }
+  return latency >= 0;
+}
+
+void CheckCounterWindow(const Counter& counter) {
+  RECT outer;
+  GetWindowRect(counter.Window, &outer);
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN);
+  Note("counter window: %ld,%ld %ldx%ld", outer.left, outer.top, outer.right - outer.left,
+       outer.bottom - outer.top);
+  Check(outer.right - outer.left == kCounterOuterWidth, "counter window is 270 pixels wide");
+  Check(
+      outer.left == screen_width - kCounterOuterWidth - kCounterMargin && outer.top == kCounterTop,
+      "counter window sits at the top right (screen width - 270 - 5, 10)");
+  const LONG_PTR style = GetWindowLongPtrW(counter.Window, GWL_STYLE);
+  const LONG_PTR ex_style = GetWindowLongPtrW(counter.Window, GWL_EXSTYLE);
+  Check((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) && (style & WS_MINIMIZEBOX),
+        "counter window has caption, system menu and minimise box");
+  Check(!(style & WS_MAXIMIZEBOX) && !(style & WS_THICKFRAME),
+        "counter window has no maximise box and a fixed border");
+  Check((ex_style & WS_EX_TOPMOST) != 0, "counter window is topmost");
+  // The window's icon as the task bar asks for it (WM_GETICON; the class
+  // icon where the window has none of its own), and the icon resource in
+  // the program file that Explorer shows.
+  DWORD_PTR big_icon = 0;
+  DWORD_PTR small_icon = 0;
+  const bool answered = SendMessageTimeoutW(counter.Window, WM_GETICON, ICON_BIG, 0,
+                                            SMTO_ABORTIFHUNG, 2000, &big_icon) != 0 &&
+                        SendMessageTimeoutW(counter.Window, WM_GETICON, ICON_SMALL, 0,
+                                            SMTO_ABORTIFHUNG, 2000, &small_icon) != 0;
+  if (answered) {
+    Check(big_icon != 0 && small_icon != 0, "counter window has its own icons");
+  } else {
+    // Wine 8 does not answer WM_GETICON across processes.
+    Note("window icons not reported to another process here (error %lu)", GetLastError());
+  }
+  wchar_t path[MAX_PATH] = L"";
+  DWORD path_length = MAX_PATH;
+  UINT icons_in_file = 0;
+  if (counter.Process && QueryFullProcessImageNameW(counter.Process, 0, path, &path_length)) {
+    icons_in_file = ExtractIconExW(path, -1, nullptr, nullptr, 0);
+  }
+  Check(icons_in_file > 0, "QuorvaCounter.exe carries an icon");
+  const RECT client = ClientOnScreen(counter.Window);
+  Check(client.right - client.left >= qv::e2e::kMinClientWidth &&
+            client.bottom - client.top >= qv::e2e::kMinClientHeight,
+        "counter's client area holds the three columns");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: e2e_table OUT_DIR [SEED]\n");
+    return 2;
+  }
+  g_out_dir = argv[1];
+  const std::uint64_t seed = argc > 2 ? std::wcstoull(argv[2], nullptr, 10) : 2026;
+  // Plain \n line ends: the script on the Linux side reads these.
+  _setmode(_fileno(stdout), _O_BINARY);
+  g_result = _wfopen(OutPath(L"e2e-result.txt").c_str(), L"wb");
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN);
+  const int screen_height = GetSystemMetrics(SM_CYSCREEN);
+  Note("screen %dx%d, seed %llu", screen_width, screen_height,
+       static_cast<unsigned long long>(seed));
+
+  // The table in the middle of the screen, where the counter looks.
+  qv::table::GameTable table(kTableWidth, kTableHeight);
+  HWND table_window = CreateTableWindow(instance, (screen_width - kTableWidth) / 2,
+                                        (screen_height - kTableHeight) / 2);
+  if (!table_window) {
+    Check(false, "table window created");
+    return 1;
+  }
+  ShowTable(table_window, table);
+  Pump(200);
+  TouchFile(L"ready");
+
+  // The script starts the counter now; wait for its window to show the
+  // start state: every card unseen, the side columns empty.
+  Counter counter;
+  const ULONGLONG wait_start = GetTickCount64();
+  bool painted = false;
+  while (GetTickCount64() - wait_start < kStartTimeoutMs) {
+    if (!counter.Window) counter = FindCounter();
+    if (counter.Window &&
+        qv::e2e::ReadCounterPixels(CaptureCounterClient(counter)) == qv::table::FreshTruth()) {
+      painted = true;
+      break;
+    }
+    Pump(10);
+  }
+  Note("counter_painted_epoch_ms %lld", static_cast<long long>(EpochMs()));
+  Check(counter.Window != nullptr, "counter window found by its caption");
+  Check(painted, "counter painted its start state");
+  if (!painted) {
+    WriteBmp(L"failed-start.bmp", CaptureScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                                     GetSystemMetrics(SM_CYSCREEN)}));
+    if (g_result) std::fclose(g_result);
+    return 1;
+  }
+  CheckCounterWindow(counter);
+  g_gdi.Sample(counter.Process);
+
+  // The round, event by event on the script's clock. At the three
+  // checkpoints the clock stops until the counter shows the truth (or the
+  // time-out): the table then simply stands still a little longer.
+  qv::table::ScriptOptions options;
+  options.Landlord = 0;  // the user: the landlord's cards come up in the hand
+  options.TableWidth = kTableWidth;
+  options.TableHeight = kTableHeight;
+  const std::vector<qv::table::Event> script = qv::table::MakeScript(seed, options);
+  Note("round: %zu events over %lld ms", script.size(),
+       static_cast<long long>(script.empty() ? 0 : script.back().Time));
+  ULONGLONG clock_start = GetTickCount64();
+  const ULONGLONG round_start = clock_start;
+  for (const qv::table::Event& event : script) {
+    for (;;) {
+      const ULONGLONG now = GetTickCount64();
+      const ULONGLONG due = clock_start + static_cast<ULONGLONG>(event.Time);
+      if (now >= due) break;
+      g_gdi.MaybeSample(counter.Process);
+      Pump(static_cast<DWORD>(std::min<ULONGLONG>(due - now, 20)));
+    }
+    table.Apply(event);
+    ShowTable(table_window, table);
+
+    const char* checkpoint = nullptr;
+    switch (event.Kind) {
+      case qv::table::EventKind::kDealDone:
+        checkpoint = "after the deal";
+        break;
+      case qv::table::EventKind::kLandlordChosen:
+        checkpoint = "after the landlord's cards";
+        break;
+      case qv::table::EventKind::kRoundOver:
+        checkpoint = "at the end of the round";
+        break;
+      default:
+        break;
+    }
+    if (checkpoint) {
+      const ULONGLONG paused = GetTickCount64();
+      Checkpoint(checkpoint, counter, table.Expected());
+      if (event.Kind == qv::table::EventKind::kDealDone) g_gdi.Baseline = g_gdi.Last;
+      clock_start += GetTickCount64() - paused;
+    }
+  }
+  const ULONGLONG round_ms = GetTickCount64() - round_start;
+  Note("round_ms %llu", static_cast<unsigned long long>(round_ms));
+
+  // A picture of the counter as the user sees it at the end of the round.
+  {
+    RECT outer;
+    GetWindowRect(counter.Window, &outer);
+    Check(WriteBmp(L"counter-wine.bmp", CaptureScreen(outer)), "picture of the counter saved");
+    WriteBmp(L"screen-end.bmp", CaptureScreen(RECT{0, 0, screen_width, screen_height}));
+  }
+
+  // The counter beside the idle table, while the script measures it.
+  TouchFile(L"idle.begin");
+  const ULONGLONG idle_start = GetTickCount64();
+  while (!FileExists(L"idle.end") && GetTickCount64() - idle_start < kIdleTimeoutMs) {
+    g_gdi.MaybeSample(counter.Process);
+    Pump(100);
+  }
+  const ULONGLONG idle_ms = GetTickCount64() - idle_start;
+  g_gdi.Sample(counter.Process);
+
+  // GDI objects: the counter opens a display context, a memory context and
+  // a bitmap for every capture, some 16 a second; any of them left behind
+  // would show here as steady growth.
+  const double seconds = static_cast<double>(round_ms + idle_ms) / 1000.0;
+  Note("captures_estimate %.0f", seconds * (1000.0 / 100.0 + 1000.0 / 150.0));
+  if (g_gdi.Reported) {
+    Note(
+        "gdi_objects first %lu baseline %lu min %lu max %lu last %lu (%d samples), user objects "
+        "%lu",
+        g_gdi.First, g_gdi.Baseline, g_gdi.Min, g_gdi.Max, g_gdi.Last, g_gdi.Count,
+        g_gdi.UserObjects);
+    Check(g_gdi.Last <= g_gdi.Baseline + kGdiTolerance &&
+              g_gdi.Max <= g_gdi.Baseline + 2 * kGdiTolerance,
+          "counter's GDI objects stay flat over the run");
+  } else {
+    Note("gdi_objects not reported: GetGuiResources answers 0 here");
+  }
+
+  // Closing the counter's window ends its process.
+  PostMessageW(counter.Window, WM_CLOSE, 0, 0);
+  const DWORD waited =
+      counter.Process ? WaitForSingleObject(counter.Process, kCloseTimeoutMs) : WAIT_FAILED;
+  DWORD exit_code = 0;
+  if (counter.Process) GetExitCodeProcess(counter.Process, &exit_code);
+  Note("counter exit code %lu", exit_code);
+  Check(waited == WAIT_OBJECT_0, "WM_CLOSE ends the counter's process");
+  Check(!IsWindow(counter.Window), "counter's window is gone");
+  if (counter.Process) CloseHandle(counter.Process);
+
+  DestroyWindow(table_window);
+  Note("failures %d", g_failures);
+  Note(g_failures == 0 ? "E2E PASSED" : "E2E FAILED");
+  if (g_result) std::fclose(g_result);
+  return g_failures == 0 ? 0 : 1;
+}
