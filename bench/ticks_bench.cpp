@@ -4,8 +4,6 @@
 // and 0.3 % of the 100 ms timer.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 #include "platform/sim_desktop.h"
 #include "tools/table/simulated_game.h"
 
@@ -15,15 +13,7 @@ using namespace qv;
 using namespace qv::table;
 
 std::vector<Card> DealtHand() {
-  std::vector<Card> deck;
-  for (int rank = 1; rank <= 13; ++rank) {
-    for (int suit = 0; suit < 4; ++suit)
-      deck.push_back(Card{rank, suit});
-  }
-  deck.push_back(Card{14, 4});
-  deck.push_back(Card{15, 4});
-  std::mt19937_64 rng(7);
-  std::shuffle(deck.begin(), deck.end(), rng);
+  const std::vector<Card> deck = ShuffledDeck(7);
   std::vector<Card> hand(deck.begin(), deck.begin() + 17);
   SortForDisplay(hand);
   return hand;

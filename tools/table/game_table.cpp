@@ -103,6 +103,24 @@ std::string CardName(int rank) {
   return (rank >= 1 && rank <= 15) ? kNames[rank] : "?";
 }
 
+std::vector<Card> FullDeck() {
+  std::vector<Card> deck;
+  for (int rank = 1; rank <= 13; ++rank) {
+    for (int suit = 0; suit < 4; ++suit)
+      deck.push_back(Card{rank, suit});
+  }
+  deck.push_back(Card{14, 4});
+  deck.push_back(Card{15, 4});
+  return deck;
+}
+
+std::vector<Card> ShuffledDeck(std::uint64_t seed) {
+  std::vector<Card> deck = FullDeck();
+  std::mt19937_64 rng(seed);
+  std::shuffle(deck.begin(), deck.end(), rng);
+  return deck;
+}
+
 Truth FreshTruth() {
   Truth t;
   for (int r = 0; r < 13; ++r)

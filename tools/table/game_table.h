@@ -29,6 +29,10 @@ int Strength(int rank);
 // The client's order: strongest first (red joker, black joker, 2, A, K .. 3).
 void SortForDisplay(std::vector<Card>& cards);
 std::string CardName(int rank);
+// The 54 cards, A to K of each suit and the two jokers.
+std::vector<Card> FullDeck();
+// The deck shuffled by a seed.
+std::vector<Card> ShuffledDeck(std::uint64_t seed);
 
 enum class Seat { kUser = 0, kRight = 1, kLeft = 2 };
 
