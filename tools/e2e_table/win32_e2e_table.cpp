@@ -397,6 +397,181 @@ void CheckCounterWindow(const Counter& counter) {
         "counter's client area holds the three columns");
 }
 
+// ---------------------------------------------------------------------------
+// Playing the script
+
+// Plays events [first, last) of `script` on its clock, the first one now.
+// At the checkpoints the clock stops until the counter shows the truth (or
+// the time-out): the table then simply stands still a little longer.
+void Play(HWND window, qv::table::GameTable& table, const Counter& counter,
+          const std::vector<qv::table::Event>& script, std::size_t first, std::size_t last,
+          bool next_round) {
+  if (first >= last) return;
+  ULONGLONG clock_start = GetTickCount64() - static_cast<ULONGLONG>(script[first].Time);
+  for (std::size_t i = first; i < last; ++i) {
+    const qv::table::Event& event = script[i];
+    for (;;) {
+      const ULONGLONG now = GetTickCount64();
+      const ULONGLONG due = clock_start + static_cast<ULONGLONG>(event.Time);
+      if (now >= due) break;
+      g_gdi.MaybeSample(counter.Process);
+      Pump(static_cast<DWORD>(std::min<ULONGLONG>(due - now, 20)));
+    }
+    table.Apply(event);
+    ShowTable(window, table);
+
+    const char* checkpoint = nullptr;
+    switch (event.Kind) {
+      case qv::table::EventKind::kDealDone:
+        checkpoint = next_round ? "after the next deal, the about box open" : "after the deal";
+        break;
+      case qv::table::EventKind::kLandlordChosen:
+        checkpoint = "after the landlord's cards";
+        break;
+      case qv::table::EventKind::kRoundOver:
+        checkpoint = "at the end of the round";
+        break;
+      default:
+        break;
+    }
+    if (checkpoint) {
+      const ULONGLONG paused = GetTickCount64();
+      Checkpoint(checkpoint, counter, table.Expected());
+      if (event.Kind == qv::table::EventKind::kDealDone && !next_round) {
+        g_gdi.Baseline = g_gdi.Last;
+      }
+      clock_start += GetTickCount64() - paused;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A user's mouse and keyboard
+
+void SendMouse(DWORD flags, int x, int y) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  SendInput(1, &input, sizeof input);
+}
+
+void ClickAt(int x, int y) {
+  SendMouse(0, x, y);
+  Pump(50);
+  SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+  Pump(50);
+  SendMouse(MOUSEEVENTF_LEFTUP, x, y);
+  Pump(100);
+}
+
+void Drag(int x0, int y0, int x1, int y1) {
+  SendMouse(0, x0, y0);
+  Pump(50);
+  SendMouse(MOUSEEVENTF_LEFTDOWN, x0, y0);
+  Pump(100);
+  constexpr int kSteps = 10;
+  for (int i = 1; i <= kSteps; ++i) {
+    SendMouse(0, x0 + (x1 - x0) * i / kSteps, y0 + (y1 - y0) * i / kSteps);
+    Pump(30);
+  }
+  SendMouse(MOUSEEVENTF_LEFTUP, x1, y1);
+  Pump(200);
+}
+
+void PressKey(WORD key) {
+  INPUT inputs[2]{};
+  inputs[0].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = key;
+  inputs[1] = inputs[0];
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof inputs[0]);
+  Pump(100);
+}
+
+HWND WaitForWindow(const wchar_t* caption, DWORD ms) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    HWND window = FindWindowW(nullptr, caption);
+    if (window && IsWindowVisible(window)) return window;
+    if (GetTickCount64() - start > ms) return nullptr;
+    Pump(20);
+  }
+}
+
+bool WaitGone(HWND window, DWORD ms) {
+  const ULONGLONG start = GetTickCount64();
+  while (IsWindow(window) && IsWindowVisible(window)) {
+    if (GetTickCount64() - start > ms) return false;
+    Pump(20);
+  }
+  return true;
+}
+
+constexpr wchar_t kAboutCaption[] = L"关于";
+constexpr DWORD kWindowTimeoutMs = 3000;
+
+// A click on the lock icon: 32 x 32 at 32, 5 in the middle column, whose
+// top-left corner is at 92, 1 of the client area.
+HWND OpenAboutBox(const Counter& counter) {
+  const RECT client = ClientOnScreen(counter.Window);
+  ClickAt(client.left + 92 + 32 + 16, client.top + 1 + 5 + 16);
+  return WaitForWindow(kAboutCaption, kWindowTimeoutMs);
+}
+
+// The about box, opened the way a user does, moved aside, and the next deal
+// read underneath it: its own message loop keeps the counter's ticks
+// running. Closed once with Enter and once with its OK button.
+void CheckAboutBox(HWND table_window, qv::table::GameTable& table, const Counter& counter,
+                   const std::vector<qv::table::Event>& script, std::size_t next_first,
+                   std::size_t next_deal_done) {
+  HWND box = OpenAboutBox(counter);
+  Check(box != nullptr, "a click on the lock icon opens the about box");
+  if (!box) return;
+  RECT outer;
+  GetWindowRect(box, &outer);
+  RECT client;
+  GetClientRect(box, &client);
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN);
+  const int screen_height = GetSystemMetrics(SM_CYSCREEN);
+  Note("about box: %ld,%ld %ldx%ld, client %ldx%ld", outer.left, outer.top,
+       outer.right - outer.left, outer.bottom - outer.top, client.right, client.bottom);
+  Check(client.right == 296 && client.bottom == 249, "about box's client area is 296 x 249");
+  Check(std::abs((outer.left + outer.right) / 2 - screen_width / 2) <= 1 &&
+            std::abs((outer.top + outer.bottom) / 2 - screen_height / 2) <= 1,
+        "about box is centred on the screen");
+  Check(!IsWindowEnabled(counter.Window), "the main window is disabled while the box is open");
+
+  // Out of the way of the table's middle and its strips, by its caption.
+  const int grab_x = (outer.left + outer.right) / 2;
+  const int grab_y = outer.top + (outer.bottom - outer.top - client.bottom) / 2;
+  Drag(grab_x, grab_y, grab_x - outer.left + 10, grab_y - outer.top + 10);
+  RECT moved;
+  GetWindowRect(box, &moved);
+  const POINT centre{screen_width / 2, screen_height / 2};
+  Check(moved.left == 10 && moved.top == 10 && WindowFromPoint(centre) == table_window,
+        "about box moved aside by its caption");
+
+  Play(table_window, table, counter, script, next_first, next_deal_done + 1, true);
+  WriteBmp(L"screen-about-box.bmp", CaptureScreen(RECT{0, 0, screen_width, screen_height}));
+
+  PressKey(VK_RETURN);
+  Check(WaitGone(box, kWindowTimeoutMs) && IsWindowEnabled(counter.Window),
+        "Enter closes the about box and gives the main window back");
+
+  box = OpenAboutBox(counter);
+  if (!box) {
+    Check(false, "the about box opens again");
+    return;
+  }
+  RECT box_client = ClientOnScreen(box);
+  // OK: 75 x 25 at 98, 216 of the box's client area.
+  ClickAt(box_client.left + 98 + 37, box_client.top + 216 + 12);
+  Check(WaitGone(box, kWindowTimeoutMs) && IsWindowEnabled(counter.Window),
+        "the OK button closes the about box");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -454,50 +629,30 @@ int wmain(int argc, wchar_t** argv) {
   CheckCounterWindow(counter);
   g_gdi.Sample(counter.Process);
 
-  // The round, event by event on the script's clock. At the three
-  // checkpoints the clock stops until the counter shows the truth (or the
-  // time-out): the table then simply stands still a little longer.
+  // Two rounds of the script: the first played whole, the second only up to
+  // its deal, with the about box open (below).
   qv::table::ScriptOptions options;
+  options.Rounds = 2;
   options.Landlord = 0;  // the user: the landlord's cards come up in the hand
   options.TableWidth = kTableWidth;
   options.TableHeight = kTableHeight;
   const std::vector<qv::table::Event> script = qv::table::MakeScript(seed, options);
-  Note("round: %zu events over %lld ms", script.size(),
-       static_cast<long long>(script.empty() ? 0 : script.back().Time));
-  ULONGLONG clock_start = GetTickCount64();
-  const ULONGLONG round_start = clock_start;
-  for (const qv::table::Event& event : script) {
-    for (;;) {
-      const ULONGLONG now = GetTickCount64();
-      const ULONGLONG due = clock_start + static_cast<ULONGLONG>(event.Time);
-      if (now >= due) break;
-      g_gdi.MaybeSample(counter.Process);
-      Pump(static_cast<DWORD>(std::min<ULONGLONG>(due - now, 20)));
-    }
-    table.Apply(event);
-    ShowTable(table_window, table);
-
-    const char* checkpoint = nullptr;
-    switch (event.Kind) {
-      case qv::table::EventKind::kDealDone:
-        checkpoint = "after the deal";
-        break;
-      case qv::table::EventKind::kLandlordChosen:
-        checkpoint = "after the landlord's cards";
-        break;
-      case qv::table::EventKind::kRoundOver:
-        checkpoint = "at the end of the round";
-        break;
-      default:
-        break;
-    }
-    if (checkpoint) {
-      const ULONGLONG paused = GetTickCount64();
-      Checkpoint(checkpoint, counter, table.Expected());
-      if (event.Kind == qv::table::EventKind::kDealDone) g_gdi.Baseline = g_gdi.Last;
-      clock_start += GetTickCount64() - paused;
-    }
+  std::size_t next_first = 0;  // the first event of the second round
+  while (next_first < script.size() && script[next_first].Round == 0)
+    ++next_first;
+  std::size_t next_deal_done = next_first;
+  while (next_deal_done < script.size() &&
+         script[next_deal_done].Kind != qv::table::EventKind::kDealDone) {
+    ++next_deal_done;
   }
+  if (next_deal_done >= script.size()) {
+    Check(false, "the script has a second deal");
+    return 1;
+  }
+  Note("round: %zu events over %lld ms", next_first,
+       static_cast<long long>(script[next_first - 1].Time));
+  const ULONGLONG round_start = GetTickCount64();
+  Play(table_window, table, counter, script, 0, next_first, false);
   const ULONGLONG round_ms = GetTickCount64() - round_start;
   Note("round_ms %llu", static_cast<unsigned long long>(round_ms));
 
@@ -509,6 +664,10 @@ int wmain(int argc, wchar_t** argv) {
     WriteBmp(L"screen-end.bmp", CaptureScreen(RECT{0, 0, screen_width, screen_height}));
   }
 
+  // The table is cleared for the next round: the counter idles beside it.
+  Play(table_window, table, counter, script, next_first, next_first + 1, false);
+  ++next_first;
+
   // The counter beside the idle table, while the script measures it.
   TouchFile(L"idle.begin");
   const ULONGLONG idle_start = GetTickCount64();
@@ -517,6 +676,8 @@ int wmain(int argc, wchar_t** argv) {
     Pump(100);
   }
   const ULONGLONG idle_ms = GetTickCount64() - idle_start;
+
+  CheckAboutBox(table_window, table, counter, script, next_first, next_deal_done);
   g_gdi.Sample(counter.Process);
 
   // GDI objects: the counter opens a display context, a memory context and
