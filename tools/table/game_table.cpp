@@ -274,7 +274,8 @@ class PlayChooser {
       used.push_back(Strength(c.Rank));
     std::vector<Card> kickers;
     for (const auto& [strength, cards] : by_strength_) {
-      if (strength >= 14) continue;
+      // The runs look strengths up by [], which leaves empty groups behind.
+      if (strength >= 14 || cards.empty()) continue;
       if (std::find(used.begin(), used.end(), strength) != used.end()) continue;
       kickers.push_back(cards.front());
       if (static_cast<int>(kickers.size()) == triples) break;
