@@ -28,6 +28,7 @@ class SlowTick : public TickTest {
     }
   }
 
+  std::uint64_t hand_seed = 0;
   std::vector<Card> hand;
   Truth expected;
 };
@@ -178,6 +179,35 @@ TEST_P(TableLine, IsUsedFromRow10) {
   EXPECT_EQ(Slept(), row >= 10 ? 200u : 0u);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, TableLine, ::testing::Values(9, 10, 11));
+
+}  // namespace
+}  // namespace qv::table
+
+namespace qv::table {
+namespace {
+
+// The locked window moved, then resized to sizes no game has, between
+// ticks: a play is read at the window's new place; then nothing breaks and
+// nothing more is counted from what the odd sizes show.
+TEST_F(SlowTick, TheLockedWindowMovedOrResizedBetweenTicks) {
+  const std::vector<Card> play = Cards(hand_seed, 2, 17);  // not in the hand
+  desktop.SetWindowRect(game->Window(), Rect{250, 40, 1004, 723});
+  ShowLeft(play);
+  form.Timer2Timer();
+  form.Timer2Timer();
+  Counted(play, Seat::kLeft);
+  EXPECT_EQ(Shown(), expected);
+
+  for (const Rect& rect : {Rect{600, 300, 700, 360}, Rect{0, 0, 1366, 768},
+                           Rect{683, 384, 684, 385}, Rect{-2000, -2000, 3000, 3000}}) {
+    desktop.SetWindowRect(game->Window(), rect);
+    for (int i = 0; i < 3; ++i) {
+      form.Timer1Timer();
+      form.Timer2Timer();
+    }
+  }
+  EXPECT_EQ(Shown(), expected);
+}
 
 }  // namespace
 }  // namespace qv::table
