@@ -13,7 +13,8 @@ namespace {
 constexpr std::int32_t kJokerHeightDrop = 2;
 
 bool IsShort(const TrackingState& state, const PixelImage& glyph) {
-  return state.RefGlyphHeight - glyph.Height() >= kJokerHeightDrop;
+  // In 64 bits: with any int32 height the difference could overflow.
+  return std::int64_t{state.RefGlyphHeight} - glyph.Height() >= kJokerHeightDrop;
 }
 
 // Scales, binarises and scores one glyph in place; the rank index found, or 0.
