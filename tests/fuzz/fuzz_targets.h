@@ -1,0 +1,17 @@
+// The two fuzz targets as plain functions: the libFuzzer programs call them
+// from LLVMFuzzerTestOneInput, and the regression test replays the seed
+// corpus and every crash input kept in tests/fuzz/regressions through them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qv::fuzz {
+
+// A decoded game-window frame through both ticks on the simulated desktop.
+int FuzzTicks(const std::uint8_t* data, std::size_t size);
+
+// An image and regions through every imaging and recognition routine.
+int FuzzImaging(const std::uint8_t* data, std::size_t size);
+
+}  // namespace qv::fuzz

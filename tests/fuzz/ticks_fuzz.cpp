@@ -1,0 +1,117 @@
+// Arbitrary game-window pictures through both ticks on the simulated desktop:
+// the counter runs, the window under the screen centre shows the decoded
+// frame, and the ticks are called in the order the input gives, from the
+// start state or from a forced hand-read state, and the counter is painted.
+// Beyond the sanitizers, the run checks what must hold after every tick.
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/main_form.h"
+#include "platform/sim_desktop.h"
+#include "tests/fuzz/frame_codec.h"
+#include "tests/fuzz/fuzz_targets.h"
+
+namespace qv::fuzz {
+
+namespace {
+
+void Check(bool holds) {
+  if (!holds) std::abort();
+}
+
+void CheckState(const TrackingState& s) {
+  for (int k = 15; k < kTallySize; ++k)
+    Check(s.Tally[static_cast<std::size_t>(k)] == 0);
+  for (int k = 0; k < 15; ++k)
+    Check(s.Tally[static_cast<std::size_t>(k)] >= 0 && s.Tally[static_cast<std::size_t>(k)] <= 25);
+  Check(s.JokerCount >= 0 && s.JokerCount <= 2);
+  Check(s.LeftCountSeen >= 0 && s.LeftCountSeen <= 20);
+  Check(s.RightCountSeen >= 0 && s.RightCountSeen <= 20);
+}
+
+// The desktop and the counter, made once: starting the counter paints all
+// of it, which would cost more than a run. Each run begins from the state
+// that a fresh start leaves, and takes its windows away again.
+struct Stage {
+  SimDesktop Desktop{1920, 1080};
+  TForm1 Form{Desktop};
+  Stage() { Form.FormCreate(); }
+
+  void Restart() {
+    Form.ResetTallyDisplay();
+    Form.State = TrackingState{};
+    Form.State.StartUp();
+    Form.Timer2.SetEnabled(false);
+    Desktop.ClearSleeps();
+  }
+};
+
+}  // namespace
+
+int FuzzTicks(const std::uint8_t* data, std::size_t size) {
+  static Stage& stage = *new Stage;
+  stage.Restart();
+  SimDesktop& desktop = stage.Desktop;
+  TForm1& form = stage.Form;
+  const Frame frame = DecodeFrame(data, size);
+
+  const int left = (desktop.ScreenWidth() - frame.Width) / 2;
+  const int top = (desktop.ScreenHeight() - frame.Height) / 2;
+  const WindowHandle window =
+      desktop.AddWindow(Rect{left, top, left + frame.Width, top + frame.Height});
+  desktop.SetWindowPixels(window, frame.Window);
+  WindowHandle cover = kNoWindow;
+  if (frame.Flags & kFlagCovered) {
+    // A small window over one of the probe points: the hand's, or a table's.
+    const int x = frame.Pitch % 2 ? left + 100 : left + frame.Width - 500;
+    const int y = frame.Pitch % 2 ? top + frame.Height - 80 : top + frame.Height - 400;
+    cover = desktop.AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
+  }
+
+  TrackingState& s = form.State;
+  if (frame.Flags & kFlagHandRead) {
+    s.HandRead = true;
+    s.GameWindow = window;
+    desktop.GetWindowRect(window, s.GameRect);
+    s.CardPitch = frame.Pitch;
+    s.RefGlyphHeight = frame.RefGlyphHeight;
+    s.HandLineY = frame.HandLineY;
+    s.TableLineY = frame.TableLineY;
+    s.JokerCount = frame.JokerCount;
+    s.LeftCountSeen = frame.LeftCountSeen;
+    s.RightCountSeen = frame.RightCountSeen;
+    s.BottomDone = frame.Flags & kFlagBottomDone;
+    s.LeftPlayTaken = frame.Flags & kFlagLeftTaken;
+    s.RightPlayTaken = frame.Flags & kFlagRightTaken;
+    s.RoundArmed = !(frame.Flags & kFlagDisarmed);
+    form.Timer2.SetEnabled(true);
+  }
+
+  const std::size_t ticks = frame.Ticks.size();
+  bool shown = false;
+  for (std::size_t i = 0; i < ticks; ++i) {
+    if ((frame.Flags & kFlagMoves) && i % 3 == 2) desktop.MoveWindowBy(window, 7, -3);
+    if ((frame.Flags & kFlagCloses) && i + 1 == ticks) desktop.DestroyWindow(window);
+    // The handlers themselves: through OnTimer each tick would also paint
+    // the whole counter, which would take most of the time of a run.
+    const int tick = frame.Ticks[i];
+    if (tick == 0 || tick == 2) form.Timer1Timer();
+    if (tick == 1 || tick == 2) form.Timer2Timer();
+    CheckState(s);
+    for (std::int32_t count : s.Tally)
+      shown = shown || count != 0;
+  }
+  // What the ticks showed, painted once.
+  if (shown) form.Repaint();
+  desktop.DestroyWindow(window);
+  desktop.DestroyWindow(cover);
+  return 0;
+}
+
+}  // namespace qv::fuzz
+
+#ifdef QV_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return qv::fuzz::FuzzTicks(data, size);
+}
+#endif
