@@ -4,12 +4,14 @@
 // opponent's plays, the right opponent's plays).
 //
 //   accuracy [N] [FIRST_SEED]        N = 1000 by default
+//   accuracy --round SEED             one round, told where it goes wrong
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,12 +56,16 @@ std::array<int, 45> Cells(const Truth& t) {
   return cells;
 }
 
-RoundResult PlayRound(std::uint64_t seed) {
+RoundResult PlayRound(std::uint64_t seed, bool verbose = false) {
   // Window sizes and places vary with the seed, within what the counter
   // accepts and the 1920 x 1080 screen shows whole, over the screen centre.
   const int width = 701 + static_cast<int>(seed * 37 % 199);
   const int height = 601 + static_cast<int>(seed * 53 % 199);
-  const int left = 960 - width + 1 + static_cast<int>(seed * 97 % (width - 2));
+  // The counter's own window stands at the top right (x 1645 to 1915): the
+  // game window stays left of it, as a player keeps it.
+  const int lowest_left = 961 - width;
+  const int highest_left = std::min(960, 1640 - width);
+  const int left = lowest_left + static_cast<int>(seed * 97 % (highest_left - lowest_left + 1));
   const int top = std::max(0, 540 - height + 1 + static_cast<int>(seed * 61 % (height - 2)));
 
   SimDesktop desktop(1920, 1080);
@@ -91,6 +97,13 @@ RoundResult PlayRound(std::uint64_t seed) {
       // A seen card moves two cells (out of the middle, into a side), so
       // half the change is the cards miscounted.
       result.Miscounted[pending] += (change + 1) / 2;
+      if (verbose && change != 0) {
+        std::printf(
+            "before event %zu (t=%lld, kind %d, seat %d, %zu cards): the columns differ\n%s\n", i,
+            static_cast<long long>(script[i].Time), static_cast<int>(script[i - 1].Kind),
+            static_cast<int>(script[i - 1].Who), script[i - 1].Cards.size(),
+            FormatColumns(ReadCounter(form), game.Table().Expected()).c_str());
+      }
       last_error = error;
       pending = kOther;
       if (script[i].Kind == EventKind::kClearTable) {
@@ -114,6 +127,12 @@ RoundResult PlayRound(std::uint64_t seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--round") {
+    // One round told event by event where the columns go wrong.
+    const RoundResult r = PlayRound(std::strtoull(argv[2], nullptr, 10), true);
+    std::printf("rounds exact: %d/1\n", r.Exact ? 1 : 0);
+    return 0;
+  }
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 1000;
   const std::uint64_t first = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
   if (rounds <= 0) {
