@@ -1,16 +1,22 @@
 # Cross-compiling for 64-bit Windows with mingw-w64 from a Linux host.
 #   cmake -S . -B build/windows -G Ninja \
 #         -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
-# The compilers follow the host's alternatives (win32 or posix thread model);
-# the build links statically, so neither adds a DLL to the program.
+# The posix thread model where it is installed: it has std::mutex and
+# std::thread (GoogleTest needs them), and since the build links statically
+# its winpthread adds no DLL to the programs.
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(QV_MINGW_PREFIX x86_64-w64-mingw32 CACHE STRING "Prefix of the mingw-w64 tools")
 
-set(CMAKE_C_COMPILER ${QV_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${QV_MINGW_PREFIX}-g++)
+if(EXISTS /usr/bin/${QV_MINGW_PREFIX}-g++-posix)
+  set(CMAKE_C_COMPILER ${QV_MINGW_PREFIX}-gcc-posix)
+  set(CMAKE_CXX_COMPILER ${QV_MINGW_PREFIX}-g++-posix)
+else()
+  set(CMAKE_C_COMPILER ${QV_MINGW_PREFIX}-gcc)
+  set(CMAKE_CXX_COMPILER ${QV_MINGW_PREFIX}-g++)
+endif()
 set(CMAKE_RC_COMPILER ${QV_MINGW_PREFIX}-windres)
 set(CMAKE_AR ${QV_MINGW_PREFIX}-ar CACHE FILEPATH "")
 set(CMAKE_RANLIB ${QV_MINGW_PREFIX}-ranlib CACHE FILEPATH "")

@@ -22,10 +22,10 @@ constexpr DWORD kModalStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 // Topmost like its owner, so the box is not hidden behind the game.
 constexpr DWORD kModalExStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
 
-// A screen copy larger than this on either side is refused: no display is
-// that large, and the bound keeps a mistaken rectangle from asking for
-// gigabytes.
-constexpr std::int64_t kMaxCaptureSide = 16384;
+// A screen copy larger than this on either side is refused (the image comes
+// back empty): it covers an 8K display, while the strips are a few hundred
+// pixels, and it keeps a mistaken rectangle from asking for gigabytes.
+constexpr std::int64_t kMaxCaptureSide = 8192;
 
 constexpr UINT kDefaultDpi = 96;
 

@@ -1,9 +1,13 @@
 // The pixel reader of the counter's display against the form's own state:
 // whatever the tally images' places and visibility say, the rendered client
-// area must show the same number of cells.
+// area must show the same number of cells. (The end-to-end test reads the
+// real window with it through whole rounds.)
 #include "tools/e2e/read_counter.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <random>
 
 #include "platform/sim_desktop.h"
 #include "tools/table/simulated_game.h"
@@ -19,28 +23,31 @@ TEST(ReadCounterPixels, StartStateShowsEveryCardUnseen) {
   EXPECT_EQ(shown, table::FreshTruth()) << table::FormatColumns(shown, table::FreshTruth());
 }
 
-TEST(ReadCounterPixels, FollowsTheTallyImagesThroughWholeRounds) {
-  for (const int landlord : {0, 1, 2}) {
-    SimDesktop desktop(1366, 768);
-    TForm1 form(desktop);
-    form.Create();
-    table::SimulatedGame game(desktop, 754, 683);
-    table::ScriptOptions options;
-    options.Landlord = landlord;
-    const auto script = table::MakeScript(40 + landlord, options);
-    int changes = 0;
-    table::Truth last = table::ReadCounter(form);
-    for (const table::Event& event : script) {
-      desktop.RunUntil(1000 + event.Time);
-      game.ApplyNow(event);
+// Random runs of cards seen, in every column, with resets between rounds:
+// the pixels must always say what the tally images' places say.
+TEST(ReadCounterPixels, FollowsTheTallyImagesThroughRandomRounds) {
+  SimDesktop desktop(1366, 768);
+  TForm1 form(desktop);
+  form.Create();
+  std::mt19937 rng(7);
+  for (int round = 0; round < 6; ++round) {
+    form.ResetTallyDisplay();
+    std::array<int, 15> seen{};  // cards of each rank counted so far
+    for (int run = 0; run < 12; ++run) {
+      const int kind = static_cast<int>(rng() % 3);
+      form.State.Tally.fill(0);
+      for (int k = 0; k < 15; ++k) {
+        const int left = (k < 13 ? 4 : 1) - seen[k];
+        const int take = left > 0 ? static_cast<int>(rng() % 4 == 0) * (1 + rng() % left) : 0;
+        form.State.Tally[k] = take;
+        seen[k] += take;
+      }
+      form.ShowTally(kind);
       const table::Truth state = table::ReadCounter(form);
       const table::Truth shown = ReadCounterPixels(form.RenderClient());
-      ASSERT_EQ(shown, state) << "landlord seat " << landlord << ", event at " << event.Time << "\n"
+      ASSERT_EQ(shown, state) << "round " << round << ", run " << run << "\n"
                               << table::FormatColumns(shown, state);
-      changes += state != last;
-      last = state;
     }
-    EXPECT_GE(changes, 1) << "landlord seat " << landlord;  // the dealt hand at least
   }
 }
 

@@ -1,0 +1,311 @@
+// The Win32 platform on a real desktop (run under Wine by scripts/e2e): what
+// the main window shows is exactly what was presented, the screen copy gives
+// those pixels back for any width, timers reach the client also while a
+// modal box is open, clicks and closing arrive, and nothing thrown by the
+// client escapes the window procedure.
+#include "platform/win32_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace qv {
+namespace {
+
+// A client whose reactions each test fills in.
+struct TestClient : PlatformClient {
+  std::function<void(int)> timer = [](int) {};
+  std::vector<std::pair<int, int>> clicks;
+  int closes = 0;
+  void OnTimer(int id) override { timer(id); }
+  void OnMainWindowClick(int x, int y) override { clicks.emplace_back(x, y); }
+  void OnMainWindowClose() override { ++closes; }
+};
+
+// Handles the thread's messages for `ms` milliseconds.
+void Pump(DWORD ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+  }
+}
+
+// A picture in which every pixel differs from its neighbours, so that any
+// shift, swapped channel or lost row padding shows.
+PixelImage Pattern(int width, int height) {
+  PixelImage image(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      image.SetPixel(x, y, MakeColour((x * 7 + y) & 0xFF, (y * 5 + x * 3) & 0xFF, (x ^ y) & 0xFF));
+    }
+  }
+  return image;
+}
+
+PixelImage Crop(const PixelImage& image, int left, int top, int width, int height) {
+  PixelImage out(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      out.SetPixel(x, y, image.Pixel(left + x, top + y));
+  }
+  return out;
+}
+
+class Win32PlatformTest : public ::testing::Test {
+ protected:
+  // The main window at (100, 80), 300 x 260 outside, showing the pattern.
+  void SetUp() override {
+    MainWindowSpec spec;
+    spec.Caption = L"Win32 platform test 测试";
+    spec.OuterWidth = 300;
+    spec.OuterHeight = 260;
+    platform.CreateMainWindow(spec, &client);
+    ASSERT_NE(platform.MainWindow(), nullptr);
+    platform.PresentMainWindow(pattern);
+    platform.PlaceMainWindowTopmost(100, 80);
+    Pump(300);
+    POINT origin{0, 0};
+    ClientToScreen(platform.MainWindow(), &origin);
+    client_left = origin.x;
+    client_top = origin.y;
+  }
+
+  Win32Platform platform{GetModuleHandleW(nullptr)};
+  TestClient client;
+  PixelImage pattern = Pattern(211, 150);
+  int client_left = 0;
+  int client_top = 0;
+};
+
+TEST_F(Win32PlatformTest, MainWindowIsPlacedTopmostWithItsOuterSize) {
+  const auto window = reinterpret_cast<WindowHandle>(platform.MainWindow());
+  Rect rect;
+  ASSERT_TRUE(platform.GetWindowRect(window, rect));
+  EXPECT_EQ(rect, (Rect{100, 80, 400, 340}));
+  EXPECT_TRUE(platform.IsWindow(window));
+  EXPECT_TRUE(platform.IsWindowVisible(window));
+  EXPECT_EQ(platform.WindowFromPoint(client_left + 5, client_top + 5), window);
+  EXPECT_TRUE(GetWindowLongPtrW(platform.MainWindow(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  const LONG_PTR style = GetWindowLongPtrW(platform.MainWindow(), GWL_STYLE);
+  EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+  wchar_t caption[64] = L"";
+  GetWindowTextW(platform.MainWindow(), caption, 64);
+  EXPECT_STREQ(caption, L"Win32 platform test 测试");
+}
+
+TEST_F(Win32PlatformTest, NoWindowIsNoWindow) {
+  Rect rect{1, 2, 3, 4};
+  EXPECT_FALSE(platform.IsWindow(kNoWindow));
+  EXPECT_FALSE(platform.IsWindowVisible(kNoWindow));
+  EXPECT_FALSE(platform.GetWindowRect(kNoWindow, rect));
+  EXPECT_EQ(rect, (Rect{1, 2, 3, 4}));
+  EXPECT_EQ(platform.ScreenWidth(), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(platform.ScreenHeight(), GetSystemMetrics(SM_CYSCREEN));
+}
+
+TEST_F(Win32PlatformTest, ScreenCopyGivesBackThePresentedPixelsAtAnyWidth) {
+  // Widths 1 to 5 and 211 cover every row padding of a 24-bit DIB.
+  const struct {
+    int left, top, width, height;
+  } cases[] = {{0, 0, 211, 150}, {3, 4, 1, 7}, {10, 0, 2, 3},      {0, 9, 3, 2},
+               {50, 60, 4, 5},   {7, 7, 5, 1}, {100, 20, 111, 130}};
+  for (const auto& c : cases) {
+    PixelImage shot;
+    platform.CaptureScreenRect(Rect{client_left + c.left, client_top + c.top,
+                                    client_left + c.left + c.width, client_top + c.top + c.height},
+                               shot);
+    EXPECT_EQ(shot, Crop(pattern, c.left, c.top, c.width, c.height))
+        << c.left << "," << c.top << " " << c.width << "x" << c.height;
+  }
+}
+
+TEST_F(Win32PlatformTest, ScreenCopyOfAnEmptyOrAbsurdRectangleIsEmpty) {
+  const Rect cases[] = {{10, 10, 10, 20},
+                        {10, 10, 20, 10},
+                        {20, 10, 10, 20},
+                        {10, 20, 20, 10},
+                        {0, 0, 100000, 10},
+                        {0, 0, 10, 100000},
+                        {-2147483647, 0, 2147483647, 10}};
+  for (const Rect& rect : cases) {
+    PixelImage shot(3, 3);
+    platform.CaptureScreenRect(rect, shot);
+    EXPECT_TRUE(shot.Empty()) << rect.Left << "," << rect.Top << "," << rect.Right << ","
+                              << rect.Bottom;
+  }
+}
+
+TEST_F(Win32PlatformTest, ScreenCopyReachingPastTheScreenKeepsItsSize) {
+  const int w = platform.ScreenWidth();
+  PixelImage shot;
+  platform.CaptureScreenRect(Rect{w - 10, 0, w + 30, 20}, shot);
+  EXPECT_EQ(shot.Width(), 40);
+  EXPECT_EQ(shot.Height(), 20);
+}
+
+TEST_F(Win32PlatformTest, ScreenCopiesLeaveNoGdiObjectsBehind) {
+  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (before == 0) GTEST_SKIP() << "GetGuiResources reports no GDI objects here (Wine)";
+  PixelImage shot;
+  for (int i = 0; i < 500; ++i) {
+    platform.CaptureScreenRect(Rect{client_left, client_top, client_left + 633, client_top + 148},
+                               shot);
+  }
+  EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before + 2);
+}
+
+TEST_F(Win32PlatformTest, TimersReachTheClientUntilKilled) {
+  int fired = 0;
+  client.timer = [&](int id) {
+    EXPECT_EQ(id, 7);
+    if (++fired == 3) {
+      platform.KillTimer(7);
+      platform.Quit();
+    }
+  };
+  platform.SetTimer(7, 20);
+  platform.Run();
+  EXPECT_EQ(fired, 3);
+  Pump(100);
+  EXPECT_EQ(fired, 3);
+}
+
+TEST_F(Win32PlatformTest, ThrowingClientDoesNotStopTheLoop) {
+  int fired = 0;
+  client.timer = [&](int) {
+    if (++fired == 4) platform.Quit();
+    throw std::runtime_error("tick failed");
+  };
+  platform.SetTimer(3, 10);
+  platform.Run();
+  EXPECT_EQ(fired, 4);
+}
+
+TEST_F(Win32PlatformTest, ModalBoxIsCentredKeepsTimersRunningAndClosesOnEnter) {
+  PixelImage box = Pattern(120, 90);
+  ModalSpec spec;
+  spec.Caption = L"关于";
+  spec.Client = &box;
+  spec.OkButton = Rect{40, 60, 80, 80};
+  int fired = 0;
+  int during = 0;
+  bool owner_disabled = false;
+  bool owner_enabled_after = false;
+  RECT box_rect{0, 0, 0, 0};
+  client.timer = [&](int id) {
+    if (id == 1) {
+      ++fired;
+      if (fired == 1) {
+        platform.ShowModal(spec);  // returns once Enter is pressed
+        owner_enabled_after = IsWindowEnabled(platform.MainWindow()) != FALSE;
+        platform.Quit();
+      }
+      return;
+    }
+    // id 2: inside the box's loop
+    HWND dialog = FindWindowW(nullptr, L"关于");
+    if (!dialog) return;
+    ++during;
+    if (during == 3) {
+      owner_disabled = !IsWindowEnabled(platform.MainWindow());
+      GetWindowRect(dialog, &box_rect);
+      PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
+    }
+  };
+  platform.SetTimer(1, 30);
+  platform.SetTimer(2, 20);
+  platform.Run();
+  platform.KillTimer(1);
+  platform.KillTimer(2);
+  EXPECT_GE(during, 3);
+  EXPECT_TRUE(owner_disabled);
+  EXPECT_TRUE(owner_enabled_after);
+  EXPECT_EQ(FindWindowW(nullptr, L"关于"), nullptr);
+  const int centre_x = (box_rect.left + box_rect.right) / 2;
+  const int centre_y = (box_rect.top + box_rect.bottom) / 2;
+  EXPECT_NEAR(centre_x, platform.ScreenWidth() / 2, 1);
+  EXPECT_NEAR(centre_y, platform.ScreenHeight() / 2, 1);
+}
+
+TEST_F(Win32PlatformTest, ModalBoxShowsItsPixelsAndClosesOnItsOkButtonOnly) {
+  PixelImage box = Pattern(120, 90);
+  ModalSpec spec;
+  spec.Caption = L"关于";
+  spec.Client = &box;
+  spec.OkButton = Rect{40, 60, 80, 80};
+  int step = 0;
+  bool pixels_match = false;
+  client.timer = [&](int) {
+    HWND dialog = FindWindowW(nullptr, L"关于");
+    if (!dialog) return;
+    ++step;
+    if (step == 2) {
+      POINT origin{0, 0};
+      ClientToScreen(dialog, &origin);
+      PixelImage shot;
+      platform.CaptureScreenRect(Rect{origin.x, origin.y, origin.x + 120, origin.y + 90}, shot);
+      pixels_match = shot == box;
+      // A click outside the button does nothing.
+      PostMessageW(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+      PostMessageW(dialog, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    } else if (step == 4) {
+      PostMessageW(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 70));
+      PostMessageW(dialog, WM_LBUTTONUP, 0, MAKELPARAM(50, 70));
+    }
+  };
+  platform.SetTimer(5, 40);
+  platform.ShowModal(spec);
+  platform.KillTimer(5);
+  EXPECT_TRUE(pixels_match);
+  EXPECT_GE(step, 4);
+}
+
+TEST_F(Win32PlatformTest, ClicksArriveInClientPixels) {
+  PostMessageW(platform.MainWindow(), WM_LBUTTONUP, 0, MAKELPARAM(12, 34));
+  Pump(100);
+  ASSERT_EQ(client.clicks.size(), 1u);
+  EXPECT_EQ(client.clicks[0], std::make_pair(12, 34));
+}
+
+TEST_F(Win32PlatformTest, ClosingTheWindowTellsTheClientOnceAndEndsTheLoop) {
+  PostMessageW(platform.MainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(platform.Run(), 0);
+  EXPECT_EQ(client.closes, 1);
+  EXPECT_EQ(platform.MainWindow(), nullptr);
+}
+
+TEST_F(Win32PlatformTest, QuitFromTheCloseHandlerEndsTheLoopOnce) {
+  struct Quitting : TestClient {
+    Platform* platform = nullptr;
+    void OnMainWindowClose() override {
+      ++closes;
+      platform->Quit();
+    }
+  } quitting;
+  quitting.platform = &platform;
+  Win32Platform other(GetModuleHandleW(nullptr));
+  MainWindowSpec spec;
+  spec.Caption = L"second";
+  spec.OuterWidth = 200;
+  spec.OuterHeight = 150;
+  // A platform of its own: its window, its client.
+  quitting.platform = &other;
+  other.CreateMainWindow(spec, &quitting);
+  other.PlaceMainWindowTopmost(500, 300);
+  PostMessageW(other.MainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(other.Run(), 0);
+  EXPECT_EQ(quitting.closes, 1);
+  EXPECT_EQ(other.MainWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace qv
