@@ -73,6 +73,43 @@ bool SidecarWindow(const std::string& png_path, Rect& rect) {
   return true;
 }
 
+// nlohmann's indented form puts every number on a line of its own; lists of
+// plain values (features, scores, rectangles) read better on one line.
+std::string CompactLists(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      out += c;
+      if (c == '\\' && i + 1 < text.size()) {
+        out += text[++i];
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    const std::size_t close = c == '[' ? text.find_first_of("]{[\"", i + 1) : std::string::npos;
+    if (close == std::string::npos || text[close] != ']') {
+      in_string = c == '"';
+      out += c;
+      continue;
+    }
+    out += '[';
+    for (std::size_t k = i + 1; k < close; ++k) {
+      if (text[k] == ',') {
+        out += ", ";
+      } else if (text[k] != ' ' && text[k] != '\n') {
+        out += text[k];
+      }
+    }
+    out += ']';
+    i = close;
+  }
+  return out;
+}
+
 std::string NothingRead(const Reading& r) {
   if (!r.WindowFound) return r.Problem;
   return "dealt hand: " + r.Hand.Problem + "; landlord's cards: " + r.Landlord.Problem +
@@ -131,7 +168,7 @@ int main(int argc, char** argv) {
 
   const Reading reading = Inspect(picture, options);
   if (json) {
-    std::cout << ToJson(reading).dump(2) << "\n";
+    std::cout << CompactLists(ToJson(reading).dump(2)) << "\n";
   } else {
     std::cout << FormatReading(reading, features);
   }
