@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -189,6 +191,35 @@ void CropBitmap(std::int32_t left, std::int32_t right, std::int32_t top, std::in
   image = CopyInside(image, left, top, right, bottom);
 }
 
+namespace {
+
+// Exact division of numerators below 2^24 by a fixed divisor of at most
+// 2^16, as a multiply and a shift (Granlund and Montgomery: with
+// l = ceil(log2 d) and m = floor(2^(24 + l) / d) + 1, floor(n / d) equals
+// (n * m) >> (24 + l) for every n below 2^24). A hardware division per byte
+// was two thirds of the time of recognising a hand.
+class ExactDivider {
+ public:
+  static constexpr std::uint64_t kMaxDivisor = 1u << 16;
+  static constexpr int kNumeratorBits = 24;
+
+  explicit ExactDivider(std::uint64_t d) : d_(d) {
+    while ((std::uint64_t{1} << l_) < d)
+      ++l_;
+    m_ = (std::uint64_t{1} << (kNumeratorBits + l_)) / d + 1;
+  }
+  std::uint64_t operator()(std::uint64_t n) const {
+    return d_ <= kMaxDivisor ? (n * m_) >> (kNumeratorBits + l_) : n / d_;
+  }
+
+ private:
+  std::uint64_t d_;
+  int l_ = 0;
+  std::uint64_t m_ = 0;
+};
+
+}  // namespace
+
 void ScaleToTemplate(const PixelImage& model, PixelImage& glyph) {
   const int dw = model.Width();
   const int dh = model.Height();
@@ -204,6 +235,18 @@ void ScaleToTemplate(const PixelImage& model, PixelImage& glyph) {
   const std::uint64_t hd = static_cast<std::uint64_t>(dh) - 1;
   const std::uint64_t d = wd * hd;
   const std::uint64_t half = d / 2;  // rounds to nearest, an exact half upward
+  // A numerator is at most 255 * d + d / 2: below 2^24 while d is at most
+  // 2^16, which the 20 x 20 model (d = 361) is by far.
+  const ExactDivider divide(d);
+
+  // Source column and remainder of every result column, the same on every row.
+  std::vector<std::uint64_t> column(static_cast<std::size_t>(dw));
+  std::vector<std::uint64_t> remainder(static_cast<std::size_t>(dw));
+  for (int x = 0; x < dw; ++x) {
+    const std::uint64_t px = static_cast<std::uint64_t>(x) * (sw - 1);
+    column[x] = px / wd;
+    remainder[x] = px % wd;
+  }
 
   PixelImage result(dw, dh);
   for (int y = 0; y < dh; ++y) {
@@ -216,9 +259,8 @@ void ScaleToTemplate(const PixelImage& model, PixelImage& glyph) {
     const std::uint8_t* lower = ry == 0 ? upper : glyph.Row(static_cast<int>(sy + 1));
     std::uint8_t* out = result.Row(y);
     for (int x = 0; x < dw; ++x) {
-      const std::uint64_t px = static_cast<std::uint64_t>(x) * (sw - 1);
-      const std::uint64_t sx = px / wd;
-      const std::uint64_t rx = px % wd;
+      const std::uint64_t sx = column[x];
+      const std::uint64_t rx = remainder[x];
       const std::uint8_t* a = upper + sx * kBpp;
       const std::uint8_t* c = lower + sx * kBpp;
       const std::uint8_t* bp = rx == 0 ? a : a + kBpp;
@@ -229,7 +271,7 @@ void ScaleToTemplate(const PixelImage& model, PixelImage& glyph) {
       const std::uint64_t wdd = rx * ry;
       for (std::size_t k = 0; k < kBpp; ++k) {
         const std::uint64_t sum = a[k] * wa + bp[k] * wb + c[k] * wc + dp[k] * wdd + half;
-        out[static_cast<std::size_t>(x) * kBpp + k] = static_cast<std::uint8_t>(sum / d);
+        out[static_cast<std::size_t>(x) * kBpp + k] = static_cast<std::uint8_t>(divide(sum));
       }
     }
   }
