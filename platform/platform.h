@@ -25,7 +25,7 @@ class PlatformClient {
 
 struct MainWindowSpec {
   std::wstring Caption;
-  int OuterWidth = 0;   // outer size, border and caption included
+  int OuterWidth = 0;  // outer size, border and caption included
   int OuterHeight = 0;
   const PixelImage* Icon = nullptr;  // 48 x 48 form icon, may be null
 };

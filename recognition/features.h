@@ -27,9 +27,8 @@ Features ExtractProfileFeatures(const PixelImage& image);
 
 // Scores of the first n features against each template row (rows always 40
 // values apart). n is clamped to 0..40.
-Scores CorrelateTemplates(std::span<const std::int32_t> features,
-                          const std::array<std::array<std::int32_t, kFeatureCount>, kTemplateCount>&
-                              templates,
-                          int n);
+Scores CorrelateTemplates(
+    std::span<const std::int32_t> features,
+    const std::array<std::array<std::int32_t, kFeatureCount>, kTemplateCount>& templates, int n);
 
 }  // namespace qv
