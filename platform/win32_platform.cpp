@@ -398,7 +398,15 @@ void Win32Platform::PlaceMainWindowTopmost(int x, int y) {
 }
 
 void Win32Platform::PresentMainWindow(const PixelImage& client) {
-  main_pixels_ = ToWin32Dib(client);
+  // The form presents after every tick, some 16 times a second, and mostly
+  // the same pixels: only a change is worth a paint (and the trip through
+  // the display driver that comes with it).
+  Win32Dib next = ToWin32Dib(client);
+  if (next.Width == main_pixels_.Width && next.Height == main_pixels_.Height &&
+      next.Bytes == main_pixels_.Bytes) {
+    return;
+  }
+  main_pixels_ = std::move(next);
   if (main_) InvalidateRect(main_, nullptr, FALSE);
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -58,6 +59,16 @@ PixelImage Crop(const PixelImage& image, int left, int top, int width, int heigh
       out.SetPixel(x, y, image.Pixel(left + x, top + y));
   }
   return out;
+}
+
+// The sources are UTF-8 and the W functions want UTF-16: the compiler must
+// read the one and write the other (-finput-charset=UTF-8).
+TEST(WideLiterals, AreUtf16OfTheUtf8Source) {
+  const std::wstring caption = L"QuorvaJJ记牌器 V0.6.26";
+  ASSERT_EQ(caption.size(), 19u);
+  EXPECT_EQ(caption[8], 0x8BB0);   // 记
+  EXPECT_EQ(caption[9], 0x724C);   // 牌
+  EXPECT_EQ(caption[10], 0x5668);  // 器
 }
 
 class Win32PlatformTest : public ::testing::Test {
