@@ -14,19 +14,6 @@
 
 namespace qv::table {
 
-inline std::vector<Card> ShuffledDeck(std::uint64_t seed) {
-  std::vector<Card> deck;
-  for (int rank = 1; rank <= 13; ++rank) {
-    for (int suit = 0; suit < 4; ++suit)
-      deck.push_back(Card{rank, suit});
-  }
-  deck.push_back(Card{14, 4});
-  deck.push_back(Card{15, 4});
-  std::mt19937_64 rng(seed);
-  std::shuffle(deck.begin(), deck.end(), rng);
-  return deck;
-}
-
 // n cards of a shuffled deck, in the client's order.
 inline std::vector<Card> Cards(std::uint64_t seed, int n, int from = 0) {
   std::vector<Card> deck = ShuffledDeck(seed);

@@ -37,16 +37,7 @@ using nlohmann::json;
 
 // A whole deck, shuffled by `seed`.
 std::vector<Card> Deck(std::uint64_t seed) {
-  std::vector<Card> deck;
-  for (int rank = 1; rank <= 13; ++rank) {
-    for (int suit = 0; suit < 4; ++suit)
-      deck.push_back(Card{rank, suit});
-  }
-  deck.push_back(Card{14, 4});
-  deck.push_back(Card{15, 4});
-  std::mt19937_64 rng(seed);
-  std::shuffle(deck.begin(), deck.end(), rng);
-  return deck;
+  return ShuffledDeck(seed);
 }
 
 // Takes the first card of `deck` that `want` accepts.
