@@ -61,11 +61,11 @@ PixelImage TAboutBox::RenderClient() const {
 
 void TAboutBox::ShowModal() {
   const PixelImage client = RenderClient();
-  ModalSpec spec;
-  spec.Caption = Caption;
-  spec.Client = &client;
-  spec.OkButton = OkButtonRect();
-  platform_.ShowModal(spec);
+  ModalParams params;
+  params.Caption = Caption;
+  params.Client = &client;
+  params.OkButton = OkButtonRect();
+  platform_.ShowModal(params);
 }
 
 }  // namespace qv

@@ -107,12 +107,12 @@ void TForm1::Create() {
 // then on the timers run.
 void TForm1::EnsureMainWindow() {
   if (window_created_) return;
-  MainWindowSpec spec;
-  spec.Caption = Caption;
-  spec.OuterWidth = OuterWidth;
-  spec.OuterHeight = OuterHeight;
-  spec.Icon = &resources::FormIconPicture();
-  platform_.CreateMainWindow(spec, this);
+  MainWindowParams params;
+  params.Caption = Caption;
+  params.OuterWidth = OuterWidth;
+  params.OuterHeight = OuterHeight;
+  params.Icon = &resources::FormIconPicture();
+  platform_.CreateMainWindow(params, this);
   window_created_ = true;
   Timer1.Attach(&platform_);
   Timer2.Attach(&platform_);

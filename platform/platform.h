@@ -23,14 +23,14 @@ class PlatformClient {
   virtual void OnMainWindowClose() = 0;
 };
 
-struct MainWindowSpec {
+struct MainWindowParams {
   std::wstring Caption;
   int OuterWidth = 0;  // outer size, border and caption included
   int OuterHeight = 0;
   const PixelImage* Icon = nullptr;  // 48 x 48 form icon, may be null
 };
 
-struct ModalSpec {
+struct ModalParams {
   std::wstring Caption;
   const PixelImage* Client = nullptr;  // the dialog's client pixels
   Rect OkButton;                       // in client pixels, Right/Bottom one past
@@ -64,7 +64,7 @@ class Platform {
   virtual void KillTimer(int id) = 0;
 
   // The main window: created once, hidden until placed.
-  virtual void CreateMainWindow(const MainWindowSpec& spec, PlatformClient* client) = 0;
+  virtual void CreateMainWindow(const MainWindowParams& params, PlatformClient* client) = 0;
   // Topmost placement at (x, y) without changing the size; shows the window.
   virtual void PlaceMainWindowTopmost(int x, int y) = 0;
   // New client pixels of the main window; painted when the platform gets to
@@ -73,7 +73,7 @@ class Platform {
 
   // Shows a dialog modally, centred on the screen, until its OK button is
   // clicked or it is closed. Timers keep firing meanwhile.
-  virtual void ShowModal(const ModalSpec& spec) = 0;
+  virtual void ShowModal(const ModalParams& params) = 0;
 
   // Runs the message loop until Quit.
   virtual int Run() = 0;

@@ -580,12 +580,12 @@ void SimDesktop::Quit() {
 
 // --- Main window and dialogs ------------------------------------------------------
 
-void SimDesktop::CreateMainWindow(const MainWindowSpec& spec, PlatformClient* client) {
+void SimDesktop::CreateMainWindow(const MainWindowParams& params, PlatformClient* client) {
   client_ = client;
-  main_spec_ = spec;
-  main_spec_.Icon = nullptr;  // not kept: the caller's picture may not outlive us
-  const int width = std::max(spec.OuterWidth, 0);
-  const int height = std::max(spec.OuterHeight, 0);
+  main_params_ = params;
+  main_params_.Icon = nullptr;  // not kept: the caller's picture may not outlive us
+  const int width = std::max(params.OuterWidth, 0);
+  const int height = std::max(params.OuterHeight, 0);
   if (main_window_ == kNoWindow) {
     main_window_ = NewWindow(kNoWindow, {0, 0, width, height}, kFaceColour, false);
     SetWindowTopmost(main_window_, true);
@@ -622,11 +622,11 @@ void SimDesktop::FlushPaint() {
 }
 
 int SimDesktop::MainClientWidth() const {
-  return std::max(main_spec_.OuterWidth - 2 * kFrameBorder, 0);
+  return std::max(main_params_.OuterWidth - 2 * kFrameBorder, 0);
 }
 
 int SimDesktop::MainClientHeight() const {
-  return std::max(main_spec_.OuterHeight - kClientTop - kFrameBorder, 0);
+  return std::max(main_params_.OuterHeight - kClientTop - kFrameBorder, 0);
 }
 
 bool SimDesktop::ClickMainWindow(int x, int y) {
@@ -680,10 +680,10 @@ bool SimDesktop::ClickModal(int x, int y) {
   return ClickModalOk();
 }
 
-void SimDesktop::ShowModal(const ModalSpec& spec) {
+void SimDesktop::ShowModal(const ModalParams& params) {
   auto modal = std::make_unique<OpenModal>();
-  if (spec.Client != nullptr) modal->Client = *spec.Client;
-  modal->OkButton = spec.OkButton;
+  if (params.Client != nullptr) modal->Client = *params.Client;
+  modal->OkButton = params.OkButton;
   const int outer_width = modal->Client.Width() + 2 * kFrameBorder;
   const int outer_height = modal->Client.Height() + kClientTop + kFrameBorder;
   const int left = (screen_width_ - outer_width) / 2;
@@ -694,7 +694,7 @@ void SimDesktop::ShowModal(const ModalSpec& spec) {
   SetWindowTopmost(window, true);
 
   modal->Record = modals_.size();
-  modals_.push_back({spec.Caption, now_, -1, ModalEnd::kOpen, window});
+  modals_.push_back({params.Caption, now_, -1, ModalEnd::kOpen, window});
   modal_stack_.push_back(std::move(modal));
   OpenModal& self = *modal_stack_.back();
 

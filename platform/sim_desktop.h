@@ -213,11 +213,11 @@ class SimDesktop : public Platform {
   void Sleep(std::uint32_t milliseconds) override;
   void SetTimer(int id, std::uint32_t interval_ms) override;
   void KillTimer(int id) override;
-  void CreateMainWindow(const MainWindowSpec& spec, PlatformClient* client) override;
+  void CreateMainWindow(const MainWindowParams& params, PlatformClient* client) override;
   void PlaceMainWindowTopmost(int x, int y) override;
   void PresentMainWindow(const PixelImage& client) override;
   // Runs until the dialog is closed, Quit, or the modal timeout.
-  void ShowModal(const ModalSpec& spec) override;
+  void ShowModal(const ModalParams& params) override;
   // Runs until Quit, the run end time, or until nothing can happen any more.
   int Run() override;
   // Ends the running loop; a dialog's loop passes it on to the loop outside.
@@ -278,7 +278,7 @@ class SimDesktop : public Platform {
 
   PlatformClient* client_ = nullptr;
   WindowHandle main_window_ = kNoWindow;
-  MainWindowSpec main_spec_;
+  MainWindowParams main_params_;
   PixelImage main_client_;
   PixelImage main_painted_;  // what the screen shows of the client area
   bool paint_pending_ = false;

@@ -348,22 +348,22 @@ void Win32Platform::LoadIcons(const PixelImage* fallback) {
   icons_owned_ = true;
 }
 
-void Win32Platform::CreateMainWindow(const MainWindowSpec& spec, PlatformClient* client) {
+void Win32Platform::CreateMainWindow(const MainWindowParams& params, PlatformClient* client) {
   if (main_) return;  // created once
   client_ = client;
-  LoadIcons(spec.Icon);
+  LoadIcons(params.Icon);
   RegisterClasses();
 
   // The outer size is meant for the standard frame at 96 dpi; the client
   // area it leaves is what the form draws 1:1, so it is kept whatever the
   // frame at the window's real DPI is.
   const SIZE frame96 = FrameSize(kMainStyle, kMainExStyle, kDefaultDpi);
-  client_width_ = std::max<int>(0, spec.OuterWidth - frame96.cx);
-  client_height_ = std::max<int>(0, spec.OuterHeight - frame96.cy);
+  client_width_ = std::max<int>(0, params.OuterWidth - frame96.cx);
+  client_height_ = std::max<int>(0, params.OuterHeight - frame96.cy);
 
   close_notified_ = false;
-  main_ = CreateWindowExW(kMainExStyle, kMainClass, spec.Caption.c_str(), kMainStyle, 0, 0,
-                          spec.OuterWidth, spec.OuterHeight, nullptr, nullptr, instance_, this);
+  main_ = CreateWindowExW(kMainExStyle, kMainClass, params.Caption.c_str(), kMainStyle, 0, 0,
+                          params.OuterWidth, params.OuterHeight, nullptr, nullptr, instance_, this);
   if (!main_) return;
   // The window's own icons too, not only the class's: the task bar and
   // Alt+Tab of other processes ask the window (WM_GETICON).
@@ -527,16 +527,17 @@ LRESULT CALLBACK Win32Platform::ModalProc(HWND hwnd, UINT message, WPARAM wparam
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-void Win32Platform::ShowModal(const ModalSpec& spec) {
-  if (!spec.Client || spec.Client->Empty()) return;
+void Win32Platform::ShowModal(const ModalParams& params) {
+  if (!params.Client || params.Client->Empty()) return;
   RegisterClasses();
   Modal modal;
-  modal.pixels = ToWin32Dib(*spec.Client);
-  modal.ok = RECT{spec.OkButton.Left, spec.OkButton.Top, spec.OkButton.Right, spec.OkButton.Bottom};
+  modal.pixels = ToWin32Dib(*params.Client);
+  modal.ok = RECT{params.OkButton.Left, params.OkButton.Top, params.OkButton.Right,
+                  params.OkButton.Bottom};
 
   HWND owner = main_;
   HWND dialog =
-      CreateWindowExW(kModalExStyle, kModalClass, spec.Caption.c_str(), kModalStyle, 0, 0,
+      CreateWindowExW(kModalExStyle, kModalClass, params.Caption.c_str(), kModalStyle, 0, 0,
                       modal.pixels.Width, modal.pixels.Height, owner, nullptr, instance_, &modal);
   if (!dialog) return;
   // Size the frame around the client pixels as this window's DPI draws it,

@@ -46,10 +46,10 @@ class Win32Platform : public Platform {
   void Sleep(std::uint32_t milliseconds) override;
   void SetTimer(int id, std::uint32_t interval_ms) override;
   void KillTimer(int id) override;
-  void CreateMainWindow(const MainWindowSpec& spec, PlatformClient* client) override;
+  void CreateMainWindow(const MainWindowParams& params, PlatformClient* client) override;
   void PlaceMainWindowTopmost(int x, int y) override;
   void PresentMainWindow(const PixelImage& client) override;
-  void ShowModal(const ModalSpec& spec) override;
+  void ShowModal(const ModalParams& params) override;
   int Run() override;
   void Quit() override;
 

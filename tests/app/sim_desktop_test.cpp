@@ -328,12 +328,12 @@ TEST(SimDesktopClock, RunEndsAtQuitOrEndTimeOrWhenIdle) {
 
 // --- Main window and dialogs ----------------------------------------------------------
 
-MainWindowSpec SmallWindow() {
-  MainWindowSpec spec;
-  spec.Caption = L"counter";
-  spec.OuterWidth = 16;
-  spec.OuterHeight = 40;
-  return spec;
+MainWindowParams SmallWindow() {
+  MainWindowParams params;
+  params.Caption = L"counter";
+  params.OuterWidth = 16;
+  params.OuterHeight = 40;
+  return params;
 }
 
 TEST(SimDesktopMainWindow, IsAShownTopmostWindowWithItsClientPixels) {
@@ -400,15 +400,15 @@ struct DialogFixture : ::testing::Test {
   DialogFixture() {
     desk.CreateMainWindow(SmallWindow(), &rec);
     desk.PlaceMainWindowTopmost(0, 0);
-    spec.Caption = L"about";
-    spec.Client = &client;
-    spec.OkButton = {10, 20, 30, 30};
+    params.Caption = L"about";
+    params.Client = &client;
+    params.OkButton = {10, 20, 30, 30};
     desk.SetTimer(1, 100);
   }
   SimDesktop desk{200, 100};
   Recorder rec{desk};
   PixelImage client{40, 40, kD};
-  ModalSpec spec;
+  ModalParams params;
 };
 
 TEST_F(DialogFixture, TimersKeepFiringUntilOkIsClicked) {
@@ -422,7 +422,7 @@ TEST_F(DialogFixture, TimersKeepFiringUntilOkIsClicked) {
     shown_centred = r == Rect{77, 15, 123, 85};  // 46 x 70 outer, centred on 200 x 100
     EXPECT_FALSE(desk.ClickMainWindow(1, 1));    // the dialog disables its owner
   });
-  desk.ShowModal(spec);
+  desk.ShowModal(params);
   EXPECT_TRUE(shown_centred);
   EXPECT_EQ(desk.Now(), 1000);
   EXPECT_EQ(rec.fires.size(), 4u);  // 600 to 900; the click due at 1000 was scheduled first
@@ -440,20 +440,20 @@ TEST_F(DialogFixture, ClickOnTheOkButtonClosesAndElsewhereDoesNot) {
   desk.ScheduleAt(200, [&] { EXPECT_FALSE(desk.ClickModal(5, 5)); });
   // Screen point of client (15, 25): dialog at 77, 15, client at +3, +27.
   desk.ScheduleAt(300, [&] { EXPECT_TRUE(desk.ClickScreen(77 + 3 + 15, 15 + 27 + 25)); });
-  desk.ShowModal(spec);
+  desk.ShowModal(params);
   EXPECT_EQ(desk.Now(), 300);
   EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kOk);
 }
 
 TEST_F(DialogFixture, NobodyClosingItGivesUpAfterTheTimeout) {
-  desk.ShowModal(spec);
+  desk.ShowModal(params);
   EXPECT_EQ(desk.Now(), SimDesktop::kDefaultModalTimeout);
   EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kTimedOut);
   EXPECT_EQ(desk.TimerFires(1), 600);
 }
 
 TEST_F(DialogFixture, QuitEndsTheDialogAndTheLoopAroundIt) {
-  desk.ScheduleAt(250, [&] { desk.ShowModal(spec); });
+  desk.ScheduleAt(250, [&] { desk.ShowModal(params); });
   desk.ScheduleAt(400, [&] { desk.CloseMainWindow(); });
   desk.ScheduleAt(400, [&] { desk.Quit(); });
   desk.RunFor(5000);
@@ -465,7 +465,7 @@ TEST_F(DialogFixture, QuitEndsTheDialogAndTheLoopAroundIt) {
 
 TEST_F(DialogFixture, CloseButtonEndsTheDialog) {
   desk.ScheduleAt(100, [&] { EXPECT_TRUE(desk.CloseModal()); });
-  desk.ShowModal(spec);
+  desk.ShowModal(params);
   EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kClosed);
   EXPECT_FALSE(desk.ClickModalOk());
 }

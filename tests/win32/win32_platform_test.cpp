@@ -75,11 +75,11 @@ class Win32PlatformTest : public ::testing::Test {
  protected:
   // The main window at (100, 80), 300 x 260 outside, showing the pattern.
   void SetUp() override {
-    MainWindowSpec spec;
-    spec.Caption = L"Win32 platform test 测试";
-    spec.OuterWidth = 300;
-    spec.OuterHeight = 260;
-    platform.CreateMainWindow(spec, &client);
+    MainWindowParams params;
+    params.Caption = L"Win32 platform test 测试";
+    params.OuterWidth = 300;
+    params.OuterHeight = 260;
+    platform.CreateMainWindow(params, &client);
     ASSERT_NE(platform.MainWindow(), nullptr);
     platform.PresentMainWindow(pattern);
     platform.PlaceMainWindowTopmost(100, 80);
@@ -203,10 +203,10 @@ TEST_F(Win32PlatformTest, ThrowingClientDoesNotStopTheLoop) {
 
 TEST_F(Win32PlatformTest, ModalBoxIsCentredKeepsTimersRunningAndClosesOnEnter) {
   PixelImage box = Pattern(120, 90);
-  ModalSpec spec;
-  spec.Caption = L"关于";
-  spec.Client = &box;
-  spec.OkButton = Rect{40, 60, 80, 80};
+  ModalParams params;
+  params.Caption = L"关于";
+  params.Client = &box;
+  params.OkButton = Rect{40, 60, 80, 80};
   int fired = 0;
   int during = 0;
   bool owner_disabled = false;
@@ -216,7 +216,7 @@ TEST_F(Win32PlatformTest, ModalBoxIsCentredKeepsTimersRunningAndClosesOnEnter) {
     if (id == 1) {
       ++fired;
       if (fired == 1) {
-        platform.ShowModal(spec);  // returns once Enter is pressed
+        platform.ShowModal(params);  // returns once Enter is pressed
         owner_enabled_after = IsWindowEnabled(platform.MainWindow()) != FALSE;
         platform.Quit();
       }
@@ -249,10 +249,10 @@ TEST_F(Win32PlatformTest, ModalBoxIsCentredKeepsTimersRunningAndClosesOnEnter) {
 
 TEST_F(Win32PlatformTest, ModalBoxShowsItsPixelsAndClosesOnItsOkButtonOnly) {
   PixelImage box = Pattern(120, 90);
-  ModalSpec spec;
-  spec.Caption = L"关于";
-  spec.Client = &box;
-  spec.OkButton = Rect{40, 60, 80, 80};
+  ModalParams params;
+  params.Caption = L"关于";
+  params.Client = &box;
+  params.OkButton = Rect{40, 60, 80, 80};
   int step = 0;
   bool pixels_match = false;
   client.timer = [&](int) {
@@ -274,7 +274,7 @@ TEST_F(Win32PlatformTest, ModalBoxShowsItsPixelsAndClosesOnItsOkButtonOnly) {
     }
   };
   platform.SetTimer(5, 40);
-  platform.ShowModal(spec);
+  platform.ShowModal(params);
   platform.KillTimer(5);
   EXPECT_TRUE(pixels_match);
   EXPECT_GE(step, 4);
@@ -304,13 +304,13 @@ TEST_F(Win32PlatformTest, QuitFromTheCloseHandlerEndsTheLoopOnce) {
   } quitting;
   quitting.platform = &platform;
   Win32Platform other(GetModuleHandleW(nullptr));
-  MainWindowSpec spec;
-  spec.Caption = L"second";
-  spec.OuterWidth = 200;
-  spec.OuterHeight = 150;
+  MainWindowParams params;
+  params.Caption = L"second";
+  params.OuterWidth = 200;
+  params.OuterHeight = 150;
   // A platform of its own: its window, its client.
   quitting.platform = &other;
-  other.CreateMainWindow(spec, &quitting);
+  other.CreateMainWindow(params, &quitting);
   other.PlaceMainWindowTopmost(500, 300);
   PostMessageW(other.MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(other.Run(), 0);
