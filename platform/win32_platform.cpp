@@ -77,7 +77,9 @@ UINT WindowDpi(HWND hwnd) {
   return get_dpi ? get_dpi(hwnd) : kDefaultDpi;
 }
 
-void PaintDib(HDC dc, HWND hwnd, const Win32Dib& dib) {
+}  // namespace
+
+void PaintWin32Dib(HDC dc, HWND hwnd, const Win32Dib& dib) {
   if (dib.Width > 0 && dib.Height > 0) {
     const BITMAPINFO info = dib.Info();
     SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(dib.Width), static_cast<DWORD>(dib.Height), 0, 0,
@@ -92,6 +94,22 @@ void PaintDib(HDC dc, HWND hwnd, const Win32Dib& dib) {
   if (right.left < right.right && right.top < right.bottom) FillRect(dc, &right, face);
   if (below.left < below.right && below.top < below.bottom) FillRect(dc, &below, face);
 }
+
+void PumpMessages(DWORD milliseconds) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+  }
+}
+
+namespace {
 
 // An icon of the 48 x 48 form picture, for a build without the icon
 // resource. Magenta, the key colour of the form's pictures, is transparent.
@@ -435,7 +453,7 @@ LRESULT Win32Platform::HandleMain(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(hwnd, &paint);
-      if (dc) PaintDib(dc, hwnd, main_pixels_);
+      if (dc) PaintWin32Dib(dc, hwnd, main_pixels_);
       EndPaint(hwnd, &paint);
       return 0;
     }
@@ -494,7 +512,7 @@ LRESULT CALLBACK Win32Platform::ModalProc(HWND hwnd, UINT message, WPARAM wparam
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(hwnd, &paint);
-      if (dc) PaintDib(dc, hwnd, modal->pixels);
+      if (dc) PaintWin32Dib(dc, hwnd, modal->pixels);
       EndPaint(hwnd, &paint);
       return 0;
     }

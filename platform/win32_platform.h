@@ -28,6 +28,11 @@ struct Win32Dib {
   BITMAPINFO Info() const;
 };
 Win32Dib ToWin32Dib(const PixelImage& image);
+// Paints the pixels at the client area's top left; what they do not cover
+// shows the face colour.
+void PaintWin32Dib(HDC dc, HWND hwnd, const Win32Dib& dib);
+// Handles the thread's messages for `milliseconds`, then returns.
+void PumpMessages(DWORD milliseconds);
 
 class Win32Platform : public Platform {
  public:

@@ -6,22 +6,22 @@
 #include "imaging/glyph.h"
 #include "imaging/scanners.h"
 #include "recognition/recognize.h"
+#include "tracking/regions.h"
 
 namespace qv {
 
 namespace {
 
-constexpr int kDealtCards = 17;
-constexpr int kLandlordCards = 3;
+using regions::kDealtCards;
+using regions::kLandlordCards;
+using regions::kLowestTopLine;
+
 // The hand lies at the window's bottom left; a window lying over that point
 // would be captured in its place.
 constexpr int kProbeFromLeft = 100;
 constexpr int kProbeFromBottom = 80;
 constexpr std::uint32_t kWaitAfterReset = 200;
 constexpr std::uint32_t kWaitAfterFailedHand = 100;
-// A top line at row 5 or above is too close to the strip's edge to be a card
-// row.
-constexpr int kLowestTopLine = 5;
 
 }  // namespace
 
@@ -75,9 +75,8 @@ void TForm1::Timer1Timer() {
 
 bool TForm1::CheckNewRound(const PixelImage& bitmap) {
   TrackingState& s = State;
-  const int w = bitmap.Width();
-  const Rect region{w * 2 / 100, s.HandLineY + 5, w * 25 / 100, s.HandLineY + 40};
-  const std::int32_t n = FindCardEdges(bitmap, region, s.HandSlots);
+  const std::int32_t n =
+      FindCardEdges(bitmap, regions::NewRoundEdges(bitmap.Width(), s.HandLineY), s.HandSlots);
   if (n > 0 && s.RoundArmed) {
     s.RoundArmed = false;
     return true;
@@ -91,11 +90,12 @@ std::int32_t TForm1::ReadDealtHand(const PixelImage& bitmap) {
   const int w = bitmap.Width();
   const int h = bitmap.Height();
 
-  s.HandLineY = FindRowTopLine(bitmap, Rect{w * 58 / 100, 10, w - 20, h / 2});
+  s.HandLineY = FindRowTopLine(bitmap, regions::HandTopLine(w, h));
   if (s.HandLineY <= kLowestTopLine) return 0;
 
-  const Rect edges{w * 6 / 100, s.HandLineY + 5, w - 20, s.HandLineY + 40};
-  if (FindCardEdges(bitmap, edges, s.HandSlots) != kDealtCards) return 0;
+  if (FindCardEdges(bitmap, regions::DealtEdges(w, s.HandLineY), s.HandSlots) != kDealtCards) {
+    return 0;
+  }
 
   // The pitch between the 15th and 16th cards: the last card shows whole, so
   // the pitch is measured between two cards that both lie under a neighbour.
@@ -103,8 +103,8 @@ std::int32_t TForm1::ReadDealtHand(const PixelImage& bitmap) {
   s.HandSlots[kDealtCards].EdgeX = s.HandSlots[kDealtCards - 1].EdgeX + s.CardPitch;
 
   for (int i = 0; i < kDealtCards; ++i) {
-    const Rect region{s.HandSlots[i].EdgeX + 1, s.HandLineY + 2, s.HandSlots[i + 1].EdgeX - 2,
-                      s.HandLineY + 35};
+    const Rect region =
+        regions::GlyphSearch(s.HandSlots[i].EdgeX, s.HandSlots[i + 1].EdgeX, s.HandLineY);
     if (!CutGlyph(s.HandSlots[i], bitmap, region, Image1.Picture)) return 0;
   }
   if (s.RefGlyphHeight <= 0) s.RefGlyphHeight = s.HandSlots[15].Glyph.Height();
@@ -115,15 +115,17 @@ bool TForm1::ReadBottomCards(const PixelImage& bitmap, std::int32_t line_y) {
   TrackingState& s = State;
   const int w = bitmap.Width();
 
-  const std::int32_t y = FindRowTopLine(bitmap, Rect{w * 2 / 100, 5, w - 10, line_y - 5});
+  const std::int32_t y = FindRowTopLine(bitmap, regions::LandlordTopLine(w, line_y));
   if (y <= kLowestTopLine) return false;
 
-  const Rect edges{w * 2 / 100, y + 5, w - 10, y + 40};
-  if (FindCardEdges(bitmap, edges, s.HandSlots) != kLandlordCards) return false;
+  if (FindCardEdges(bitmap, regions::LandlordEdges(w, y), s.HandSlots) != kLandlordCards) {
+    return false;
+  }
 
   for (int i = 0; i < kLandlordCards; ++i) {
-    const Rect region{s.HandSlots[i].EdgeX + 1, y + 2, s.HandSlots[i].EdgeX + s.CardPitch - 2,
-                      y + 35};
+    // The right end comes from the pitch: the next card may not be raised.
+    const Rect region =
+        regions::GlyphSearch(s.HandSlots[i].EdgeX, s.HandSlots[i].EdgeX + s.CardPitch, y);
     if (!CutGlyph(s.HandSlots[i], bitmap, region, Image1.Picture)) return false;
   }
   return true;
@@ -138,11 +140,8 @@ bool TForm1::CutGlyph(CardSlot& slot, const PixelImage& bitmap, const Rect& regi
                       const PixelImage& colour_strip) {
   slot.GlyphRect = Rect{};
   slot.GlyphRect = LocateIndexGlyph(bitmap, region);
-  const Rect& r = slot.GlyphRect;
-  // Narrower than 6 or lower than 11 pixels is no rank glyph: the box of an
-  // empty corner or a card edge.
-  if (r.Right - r.Left <= 5 || r.Bottom - r.Top <= 10) return false;
-  CopyBitmapRect(colour_strip, r, slot.Glyph);
+  if (regions::GlyphBoxTooSmall(slot.GlyphRect)) return false;
+  CopyBitmapRect(colour_strip, slot.GlyphRect, slot.Glyph);
   CropToInk(slot.Glyph);
   return true;
 }

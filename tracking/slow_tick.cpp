@@ -5,6 +5,7 @@
 #include "imaging/binarize.h"
 #include "imaging/scanners.h"
 #include "recognition/recognize.h"
+#include "tracking/regions.h"
 
 namespace qv {
 
@@ -15,9 +16,7 @@ namespace {
 constexpr int kProbeAboveBottom = 400;
 constexpr int kLeftProbeFromLeft = 100;
 constexpr int kRightProbeFromRight = 500;
-// The table's top line is searched again while it is at row 10 or above, and
-// plays are read from row 10 down.
-constexpr int kTableLineSettled = 10;
+using regions::kTableLineSettled;
 constexpr std::uint32_t kWaitAfterCountChange = 200;
 
 }  // namespace
@@ -40,8 +39,7 @@ void TForm1::Timer2Timer() {
   const PixelImage& bitmap = s.TableWorkImage;
 
   if (s.TableLineY <= kTableLineSettled) {
-    const int w = bitmap.Width();
-    s.TableLineY = FindRowTopLine(bitmap, Rect{10, 10, w - 20, bitmap.Height() * 36 / 100});
+    s.TableLineY = FindRowTopLine(bitmap, regions::TableTopLine(bitmap.Width(), bitmap.Height()));
   }
   if (s.TableLineY < kTableLineSettled) return;
 
@@ -61,10 +59,19 @@ void TForm1::Timer2Timer() {
 
 namespace {
 
-// The glyph search region of played card i: between its left border and the
-// next card's.
-Rect PlayedGlyphRegion(const SlotArray& slots, int i, std::int32_t line_y) {
-  return Rect{slots[i].EdgeX + 1, line_y + 2, slots[i + 1].EdgeX - 2, line_y + 35};
+// Cuts the glyphs of a play of n cards whose edges are in slots 0..n - 1,
+// each from its left border to the next card's, after setting the right
+// limit of the last card one pitch right of its border. False at the first
+// glyph too small to read.
+bool CutPlayGlyphs(TForm1& form, SlotArray& slots, std::int32_t n, const PixelImage& bitmap,
+                   const PixelImage& colour_strip) {
+  const std::int32_t line_y = form.State.TableLineY;
+  slots[n].EdgeX = slots[n - 1].EdgeX + form.State.CardPitch;
+  for (int i = 0; i < n; ++i) {
+    const Rect region = regions::GlyphSearch(slots[i].EdgeX, slots[i + 1].EdgeX, line_y);
+    if (!form.CutGlyph(slots[i], bitmap, region, colour_strip)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -75,8 +82,7 @@ std::int32_t TForm1::ReadLeftPlay(const PixelImage& bitmap) {
     slot.EdgeX = 0;
 
   const int w = bitmap.Width();
-  const std::int32_t e = FindOuterCardEdge(
-      bitmap, Rect{w * 3 / 100, s.TableLineY + 5, w * 15 / 100, s.TableLineY + 40});
+  const std::int32_t e = FindOuterCardEdge(bitmap, regions::LeftPlayOuter(w, s.TableLineY));
   if (e == 0) {
     s.LeftPlayTaken = false;
     s.LeftCountSeen = 0;
@@ -93,14 +99,9 @@ std::int32_t TForm1::ReadLeftPlay(const PixelImage& bitmap) {
   }
   if (n == 0) return 0;
 
-  s.LeftSlots[n].EdgeX = s.LeftSlots[n - 1].EdgeX + s.CardPitch;
-  for (int i = 0; i < n; ++i) {
-    if (!CutGlyph(s.LeftSlots[i], bitmap, PlayedGlyphRegion(s.LeftSlots, i, s.TableLineY),
-                  Image2.Picture)) {
-      return 0;
-    }
-  }
-  return n;
+  // A glyph that cannot be cut leaves the count seen at n: the next look
+  // cuts the same play again.
+  return CutPlayGlyphs(*this, s.LeftSlots, n, bitmap, Image2.Picture) ? n : 0;
 }
 
 std::int32_t TForm1::ReadRightPlay(const PixelImage& bitmap) {
@@ -109,8 +110,7 @@ std::int32_t TForm1::ReadRightPlay(const PixelImage& bitmap) {
     slot.EdgeX = 0;
 
   const int w = bitmap.Width();
-  const std::int32_t e =
-      FindOuterCardEdge(bitmap, Rect{w * 74 / 100, s.TableLineY + 5, w - 20, s.TableLineY + 40});
+  const std::int32_t e = FindOuterCardEdge(bitmap, regions::RightPlayOuter(w, s.TableLineY));
   if (e == 0) {
     s.RightPlayTaken = false;
     s.RightCountSeen = 0;
@@ -129,14 +129,7 @@ std::int32_t TForm1::ReadRightPlay(const PixelImage& bitmap) {
   if (s.RightPlayTaken) return 0;
   if (n == 0) return 0;
 
-  s.RightSlots[n].EdgeX = s.RightSlots[n - 1].EdgeX + s.CardPitch;
-  for (int i = 0; i < n; ++i) {
-    if (!CutGlyph(s.RightSlots[i], bitmap, PlayedGlyphRegion(s.RightSlots, i, s.TableLineY),
-                  Image2.Picture)) {
-      return 0;
-    }
-  }
-  return n;
+  return CutPlayGlyphs(*this, s.RightSlots, n, bitmap, Image2.Picture) ? n : 0;
 }
 
 }  // namespace qv

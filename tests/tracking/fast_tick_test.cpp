@@ -98,7 +98,7 @@ TEST_P(LandlordsTopLine, IsTakenBelowRow5) {
     table().RaisedIndices.push_back(static_cast<int>(
         std::find(table().Hand.begin(), table().Hand.end(), c) - table().Hand.begin()));
   }
-  table().MutableGeometry().RaisedTop = table().Geometry().HandStripTop + row;
+  table().MutableGeometry().RaisedTop = table().Geometry().HandStrip.Top + row;
   table().Invalidate();
   form.Timer1Timer();
   EXPECT_EQ(form.State.BottomDone, row == 6);

@@ -8,13 +8,6 @@
 namespace qv::table {
 namespace {
 
-// Whether the counter is expected to be settled on the truth just before the
-// event that follows `kind`. During the deal the counter may still show the
-// last round.
-bool Checkable(EventKind kind) {
-  return kind != EventKind::kDealCard && kind != EventKind::kClearTable;
-}
-
 struct RoundCase {
   std::uint64_t Seed;
   int Rounds;
@@ -48,7 +41,7 @@ int PlayAndCompare(const RoundCase& c) {
   const SimTime start = 1000;
   for (std::size_t i = 0; i < script.size(); ++i) {
     desktop.RunUntil(start + script[i].Time - 1);
-    if (i > 0 && Checkable(script[i - 1].Kind) && script[i].Time > script[i - 1].Time + 600) {
+    if (ExpectSettledBefore(script, i)) {
       const Truth shown = ReadCounter(form);
       const Truth& truth = game.Table().Expected();
       EXPECT_EQ(shown, truth) << Describe(c) << ", before event " << i << " at " << script[i].Time

@@ -171,7 +171,7 @@ class TableLine : public SlowTick, public ::testing::WithParamInterface<int> {};
 // Plays are read from a table line at row 10 down; at row 9 the tick ends.
 TEST_P(TableLine, IsUsedFromRow10) {
   const int row = GetParam();
-  table().MutableGeometry().TableTop = table().Geometry().TableStripTop + row;
+  table().MutableGeometry().TableTop = table().Geometry().TableStrip.Top + row;
   ShowLeft(Ranks({2}));
   form.Timer2Timer();
   EXPECT_EQ(form.State.TableLineY, row >= 10 ? row : 0);  // searched from row 10

@@ -25,21 +25,6 @@ struct TestClient : PlatformClient {
   void OnMainWindowClose() override { ++closes; }
 };
 
-// Handles the thread's messages for `ms` milliseconds.
-void Pump(DWORD ms) {
-  const ULONGLONG end = GetTickCount64() + ms;
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    const ULONGLONG now = GetTickCount64();
-    if (now >= end) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-  }
-}
-
 // A picture in which every pixel differs from its neighbours, so that any
 // shift, swapped channel or lost row padding shows.
 PixelImage Pattern(int width, int height) {
@@ -83,7 +68,7 @@ class Win32PlatformTest : public ::testing::Test {
     ASSERT_NE(platform.MainWindow(), nullptr);
     platform.PresentMainWindow(pattern);
     platform.PlaceMainWindowTopmost(100, 80);
-    Pump(300);
+    PumpMessages(300);
     POINT origin{0, 0};
     ClientToScreen(platform.MainWindow(), &origin);
     client_left = origin.x;
@@ -186,7 +171,7 @@ TEST_F(Win32PlatformTest, TimersReachTheClientUntilKilled) {
   platform.SetTimer(7, 20);
   platform.Run();
   EXPECT_EQ(fired, 3);
-  Pump(100);
+  PumpMessages(100);
   EXPECT_EQ(fired, 3);
 }
 
@@ -282,7 +267,7 @@ TEST_F(Win32PlatformTest, ModalBoxShowsItsPixelsAndClosesOnItsOkButtonOnly) {
 
 TEST_F(Win32PlatformTest, ClicksArriveInClientPixels) {
   PostMessageW(platform.MainWindow(), WM_LBUTTONUP, 0, MAKELPARAM(12, 34));
-  Pump(100);
+  PumpMessages(100);
   ASSERT_EQ(client.clicks.size(), 1u);
   EXPECT_EQ(client.clicks[0], std::make_pair(12, 34));
 }

@@ -81,11 +81,9 @@ RoundResult PlayRound(std::uint64_t seed, bool verbose = false) {
   std::array<int, 45> last_error{};
   Kind pending = kOther;
   const SimTime start = 1000;
-  bool dealt = false;
   for (std::size_t i = 0; i < script.size(); ++i) {
     desktop.RunUntil(start + script[i].Time - 1);
-    const bool settled = i > 0 && dealt && script[i].Time > script[i - 1].Time + 600;
-    if (settled) {
+    if (ExpectSettledBefore(script, i)) {
       const auto shown = Cells(ReadCounter(form));
       const auto truth = Cells(game.Table().Expected());
       std::array<int, 45> error{};
@@ -116,7 +114,6 @@ RoundResult PlayRound(std::uint64_t seed, bool verbose = false) {
       result.Cards[kind] += static_cast<long>(script[i].Cards.size());
     }
     if (script[i].Kind == EventKind::kDealDone) {
-      dealt = true;
       result.Cards[kHand] += 16;  // the event carries the last card only
     }
     game.ApplyNow(script[i]);

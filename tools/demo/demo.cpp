@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
       if (!quiet) {
         const Truth shown = ReadCounter(form);
         const Truth& truth = game.Table().Expected();
-        // The counter needs up to about half a second to see a change twice
-        // and count it; a look taken sooner may find it still settling.
-        const bool settled = script[i].Time - done.Time > 600;
+        // A look taken soon after a change may find the counter still
+        // settling on it.
+        const bool settled = ExpectSettledBefore(script, i);
         if (settled) {
           ++compared;
           if (shown != truth) ++differing;

@@ -231,13 +231,7 @@ LRESULT CALLBACK TableProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(hwnd, &paint);
-      if (dc && g_table_pixels.Width > 0) {
-        const BITMAPINFO info = g_table_pixels.Info();
-        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(g_table_pixels.Width),
-                          static_cast<DWORD>(g_table_pixels.Height), 0, 0, 0,
-                          static_cast<UINT>(g_table_pixels.Height), g_table_pixels.Bytes.data(),
-                          &info, DIB_RGB_COLORS);
-      }
+      if (dc) qv::PaintWin32Dib(dc, hwnd, g_table_pixels);
       EndPaint(hwnd, &paint);
       return 0;
     }
@@ -267,21 +261,6 @@ void ShowTable(HWND window, const qv::table::GameTable& table) {
   g_table_pixels = qv::ToWin32Dib(frame);
   InvalidateRect(window, nullptr, FALSE);
   UpdateWindow(window);
-}
-
-// Handles this program's messages for `ms` milliseconds.
-void Pump(DWORD ms) {
-  const ULONGLONG end = GetTickCount64() + ms;
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    const ULONGLONG now = GetTickCount64();
-    if (now >= end) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -330,7 +309,7 @@ long WaitForDisplay(const Counter& counter, const Truth& truth, Truth& shown) {
     if (shown == truth) return static_cast<long>(now - start);
     if (now - start > kCheckpointTimeoutMs) return -1;
     g_gdi.MaybeSample(counter.Process);
-    Pump(40);
+    qv::PumpMessages(40);
   }
 }
 
@@ -415,7 +394,7 @@ void Play(HWND window, qv::table::GameTable& table, const Counter& counter,
       const ULONGLONG due = clock_start + static_cast<ULONGLONG>(event.Time);
       if (now >= due) break;
       g_gdi.MaybeSample(counter.Process);
-      Pump(static_cast<DWORD>(std::min<ULONGLONG>(due - now, 20)));
+      qv::PumpMessages(static_cast<DWORD>(std::min<ULONGLONG>(due - now, 20)));
     }
     table.Apply(event);
     ShowTable(window, table);
@@ -459,25 +438,25 @@ void SendMouse(DWORD flags, int x, int y) {
 
 void ClickAt(int x, int y) {
   SendMouse(0, x, y);
-  Pump(50);
+  qv::PumpMessages(50);
   SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
-  Pump(50);
+  qv::PumpMessages(50);
   SendMouse(MOUSEEVENTF_LEFTUP, x, y);
-  Pump(100);
+  qv::PumpMessages(100);
 }
 
 void Drag(int x0, int y0, int x1, int y1) {
   SendMouse(0, x0, y0);
-  Pump(50);
+  qv::PumpMessages(50);
   SendMouse(MOUSEEVENTF_LEFTDOWN, x0, y0);
-  Pump(100);
+  qv::PumpMessages(100);
   constexpr int kSteps = 10;
   for (int i = 1; i <= kSteps; ++i) {
     SendMouse(0, x0 + (x1 - x0) * i / kSteps, y0 + (y1 - y0) * i / kSteps);
-    Pump(30);
+    qv::PumpMessages(30);
   }
   SendMouse(MOUSEEVENTF_LEFTUP, x1, y1);
-  Pump(200);
+  qv::PumpMessages(200);
 }
 
 void PressKey(WORD key) {
@@ -487,7 +466,7 @@ void PressKey(WORD key) {
   inputs[1] = inputs[0];
   inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(2, inputs, sizeof inputs[0]);
-  Pump(100);
+  qv::PumpMessages(100);
 }
 
 HWND WaitForWindow(const wchar_t* caption, DWORD ms) {
@@ -496,7 +475,7 @@ HWND WaitForWindow(const wchar_t* caption, DWORD ms) {
     HWND window = FindWindowW(nullptr, caption);
     if (window && IsWindowVisible(window)) return window;
     if (GetTickCount64() - start > ms) return nullptr;
-    Pump(20);
+    qv::PumpMessages(20);
   }
 }
 
@@ -504,7 +483,7 @@ bool WaitGone(HWND window, DWORD ms) {
   const ULONGLONG start = GetTickCount64();
   while (IsWindow(window) && IsWindowVisible(window)) {
     if (GetTickCount64() - start > ms) return false;
-    Pump(20);
+    qv::PumpMessages(20);
   }
   return true;
 }
@@ -600,7 +579,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   ShowTable(table_window, table);
-  Pump(200);
+  qv::PumpMessages(200);
   TouchFile(L"ready");
 
   // The script starts the counter now; wait for its window to show the
@@ -615,7 +594,7 @@ int wmain(int argc, wchar_t** argv) {
       painted = true;
       break;
     }
-    Pump(10);
+    qv::PumpMessages(10);
   }
   Note("counter_painted_epoch_ms %lld", static_cast<long long>(EpochMs()));
   Check(counter.Window != nullptr, "counter window found by its caption");
@@ -673,7 +652,7 @@ int wmain(int argc, wchar_t** argv) {
   const ULONGLONG idle_start = GetTickCount64();
   while (!FileExists(L"idle.end") && GetTickCount64() - idle_start < kIdleTimeoutMs) {
     g_gdi.MaybeSample(counter.Process);
-    Pump(100);
+    qv::PumpMessages(100);
   }
   const ULONGLONG idle_ms = GetTickCount64() - idle_start;
 

@@ -11,19 +11,19 @@
 #include "imaging/scanners.h"
 #include "platform/sim_desktop.h"
 #include "recognition/recognize.h"
+#include "tracking/regions.h"
 
 namespace qv::inspect {
 
 namespace {
 
-constexpr int kDealtCards = 17;
-constexpr int kLandlordCards = 3;
-// The readers' limits: a top line must lie below row 5 of the hand strip and
-// at row 10 or below in the table strip; a glyph box must be more than 5 x 10.
-constexpr int kLowestHandLine = 5;
-constexpr int kLowestTableLine = 10;
-constexpr int kMinGlyphSpan = 5;
-constexpr int kMinGlyphRise = 10;
+using regions::GlyphBoxTooSmall;
+using regions::kDealtCards;
+using regions::kLandlordCards;
+using regions::kMinGlyphRise;
+using regions::kMinGlyphSpan;
+constexpr int kLowestHandLine = regions::kLowestTopLine;
+constexpr int kLowestTableLine = regions::kTableLineSettled;
 // A glyph this much lower than the dealt hand's is a joker candidate.
 constexpr int kJokerHeightDrop = 2;
 
@@ -31,31 +31,6 @@ std::string Format(const char* format, auto... args) {
   char text[256];
   std::snprintf(text, sizeof text, format, args...);
   return text;
-}
-
-bool GlyphBoxTooSmall(const Rect& r) {
-  return r.Right - r.Left <= kMinGlyphSpan || r.Bottom - r.Top <= kMinGlyphRise;
-}
-
-// The regions of the ticks, in strip pixels, for the diagnosis of a reading
-// that failed: the readers themselves say only yes or no.
-Rect DealtEdgeRegion(const PixelImage& strip, int line) {
-  return Rect{strip.Width() * 6 / 100, line + 5, strip.Width() - 20, line + 40};
-}
-Rect LandlordLineRegion(const PixelImage& strip, int hand_line) {
-  return Rect{strip.Width() * 2 / 100, 5, strip.Width() - 10, hand_line - 5};
-}
-Rect LandlordEdgeRegion(const PixelImage& strip, int line) {
-  return Rect{strip.Width() * 2 / 100, line + 5, strip.Width() - 10, line + 40};
-}
-Rect TableLineRegion(const PixelImage& strip) {
-  return Rect{10, 10, strip.Width() - 20, strip.Height() * 36 / 100};
-}
-Rect LeftOuterRegion(const PixelImage& strip, int line) {
-  return Rect{strip.Width() * 3 / 100, line + 5, strip.Width() * 15 / 100, line + 40};
-}
-Rect RightOuterRegion(const PixelImage& strip, int line) {
-  return Rect{strip.Width() * 74 / 100, line + 5, strip.Width() - 20, line + 40};
 }
 
 // The hand's own top line when no dealt hand was read: the lowest top line
@@ -77,7 +52,8 @@ int LowestTopLine(const PixelImage& strip) {
 // card but the last lies under its right neighbour, one pitch wide.
 int PitchOfHandRow(const PixelImage& strip, int line) {
   SlotArray slots;
-  const int n = std::min(FindCardEdges(strip, DealtEdgeRegion(strip, line), slots), kSlotCount);
+  const int n =
+      std::min(FindCardEdges(strip, regions::DealtEdges(strip.Width(), line), slots), kSlotCount);
   std::map<int, int> gaps;
   for (int i = 1; i < n; ++i)
     ++gaps[slots[i].EdgeX - slots[i - 1].EdgeX];
@@ -188,7 +164,7 @@ void ReadHand(TForm1& form, const PixelImage& strip, Reading& r) {
     return;
   }
   SlotArray scratch;
-  const int edges = FindCardEdges(strip, DealtEdgeRegion(strip, s.HandLineY), scratch);
+  const int edges = FindCardEdges(strip, regions::DealtEdges(strip.Width(), s.HandLineY), scratch);
   TakeEdges(scratch, edges, part);
   if (edges != kDealtCards) {
     part.Problem = Format("%d edges where %d are needed (under the top line at row %d)", edges,
@@ -208,19 +184,20 @@ void ReadLandlord(TForm1& form, const PixelImage& strip, Reading& r) {
   }
   if (form.ReadBottomCards(strip, hand_line)) {
     part.Read = true;
-    part.LineY = FindRowTopLine(strip, LandlordLineRegion(strip, hand_line));
+    part.LineY = FindRowTopLine(strip, regions::LandlordTopLine(strip.Width(), hand_line));
     TakeEdges(s.HandSlots, kLandlordCards, part);
     Recognise(form, s.HandSlots, kLandlordCards, part);
     return;
   }
-  part.LineY = FindRowTopLine(strip, LandlordLineRegion(strip, hand_line));
+  part.LineY = FindRowTopLine(strip, regions::LandlordTopLine(strip.Width(), hand_line));
   if (part.LineY <= kLowestHandLine) {
     part.Problem = Format("no top line above the hand's line at row %d", hand_line);
     part.LineY = 0;
     return;
   }
   SlotArray scratch;
-  const int edges = FindCardEdges(strip, LandlordEdgeRegion(strip, part.LineY), scratch);
+  const int edges =
+      FindCardEdges(strip, regions::LandlordEdges(strip.Width(), part.LineY), scratch);
   TakeEdges(scratch, edges, part);
   if (edges != kLandlordCards) {
     part.Problem = Format("%d edges where %d are needed (under the top line at row %d)", edges,
@@ -234,7 +211,7 @@ void ReadLandlord(TForm1& form, const PixelImage& strip, Reading& r) {
 // size two looks agree on is read.
 void ReadPlays(TForm1& form, const PixelImage& strip, Reading& r) {
   TrackingState& s = form.State;
-  s.TableLineY = FindRowTopLine(strip, TableLineRegion(strip));
+  s.TableLineY = FindRowTopLine(strip, regions::TableTopLine(strip.Width(), strip.Height()));
   r.TableLineY = s.TableLineY;
   r.Left.LineY = r.Right.LineY = s.TableLineY;
   if (s.TableLineY < kLowestTableLine) {
@@ -246,8 +223,10 @@ void ReadPlays(TForm1& form, const PixelImage& strip, Reading& r) {
                                 s.TableLineY, kLowestTableLine);
     return;
   }
-  const int left_outer = FindOuterCardEdge(strip, LeftOuterRegion(strip, s.TableLineY));
-  const int right_outer = FindOuterCardEdge(strip, RightOuterRegion(strip, s.TableLineY));
+  const int left_outer =
+      FindOuterCardEdge(strip, regions::LeftPlayOuter(strip.Width(), s.TableLineY));
+  const int right_outer =
+      FindOuterCardEdge(strip, regions::RightPlayOuter(strip.Width(), s.TableLineY));
   r.Left.OuterEdge = left_outer;
   r.Right.OuterEdge = right_outer;
   if (s.CardPitch <= 0) {

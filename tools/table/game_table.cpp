@@ -4,7 +4,9 @@
 #include <map>
 #include <random>
 
+#include "capture/strips.h"
 #include "tools/glyphs/glyph_set.h"
+#include "tracking/regions.h"
 
 namespace qv::table {
 
@@ -37,39 +39,33 @@ TableGeometry TableGeometry::For(int width, int height) {
   g.PlayCardHeight = height * 13 / 100;
   g.GlyphSize = height < 700 ? 16 : 18;
 
-  g.HandStripLeft = width * 12 / 100;
-  g.HandStripTop = height * 77 / 100;
-  g.HandStripRight = width * 96 / 100;
-  g.HandStripBottom = height - 10;
-  g.TableStripLeft = width * 9 / 100;
-  g.TableStripTop = height * 39 / 100;
-  g.TableStripRight = width * 92 / 100;
-  g.TableStripBottom = height * 51 / 100;
+  g.HandStrip = HandStripRect(Rect{0, 0, width, height});
+  g.TableStrip = TableStripRect(Rect{0, 0, width, height});
 
-  g.HandTop = g.HandStripTop + 55;
+  g.HandTop = g.HandStrip.Top + 55;
   g.RaisedTop = g.HandTop - 40;
   g.HandCentreX = width * 54 / 100;
-  g.TableTop = g.TableStripTop + 14;
-  const int table_width = g.TableStripRight - g.TableStripLeft;
-  g.LeftPlayX = g.TableStripLeft + table_width * 6 / 100;
-  g.RightPlayEnd = g.TableStripRight - 30 + 1;
+  g.TableTop = g.TableStrip.Top + 14;
+  const int table_width = g.TableStrip.Right - g.TableStrip.Left;
+  g.LeftPlayX = g.TableStrip.Left + table_width * 6 / 100;
+  g.RightPlayEnd = g.TableStrip.Right - 30 + 1;
   g.UserPlayTop = height * 57 / 100;
   return g;
 }
 
 int TableGeometry::MaxPlayCards() const {
-  const int strip_width = TableStripRight - TableStripLeft;
-  const int right_region = strip_width * 74 / 100;
-  const int left_region_end = strip_width * 15 / 100;
+  const int strip_width = TableStrip.Right - TableStrip.Left;
+  const int right_region = regions::RightPlayOuter(strip_width, 0).Left;
+  const int left_region_end = regions::LeftPlayOuter(strip_width, 0).Right;
   int n = 20;
   // The left play's last right border must lie left of the right region.
   while (n > 1 &&
-         LeftPlayX - TableStripLeft + (n - 1) * CardPitch + CardWidth - 1 >= right_region) {
+         LeftPlayX - TableStrip.Left + (n - 1) * CardPitch + CardWidth - 1 >= right_region) {
     --n;
   }
   // The right play's first left border must lie right of the left region.
   while (n > 1 &&
-         RightPlayEnd - TableStripLeft - CardWidth - (n - 1) * CardPitch <= left_region_end) {
+         RightPlayEnd - TableStrip.Left - CardWidth - (n - 1) * CardPitch <= left_region_end) {
     --n;
   }
   return n;
@@ -406,6 +402,13 @@ std::vector<Event> MakeScript(std::uint64_t seed, const ScriptOptions& options) 
   }
   script.push_back(Event{t, EventKind::kClearTable, Seat::kUser, {}, options.Rounds});
   return script;
+}
+
+bool ExpectSettledBefore(const std::vector<Event>& script, std::size_t i) {
+  if (i == 0 || i >= script.size()) return false;
+  const Event& done = script[i - 1];
+  if (done.Kind == EventKind::kDealCard || done.Kind == EventKind::kClearTable) return false;
+  return script[i].Time - done.Time > 600;
 }
 
 // ---------------------------------------------------------------------------

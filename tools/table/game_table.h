@@ -79,6 +79,13 @@ struct ScriptOptions {
 // A whole script of rounds from a seed.
 std::vector<Event> MakeScript(std::uint64_t seed, const ScriptOptions& options = {});
 
+// Whether the counter must show the truth just before event i of a script:
+// after the deal is complete (while cards are still being dealt, or the table
+// was just cleared, it may still show the last round), and when more than
+// 600 ms have passed since the event before, time enough for the slow tick
+// to see a play twice and count it.
+bool ExpectSettledBefore(const std::vector<Event>& script, std::size_t i);
+
 // The table as it stands after applying events in order.
 class GameTable {
  public:

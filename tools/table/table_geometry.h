@@ -54,6 +54,8 @@
 // - A dark green table, which binarises to black like the card borders.
 #pragma once
 
+#include "imaging/pixel_image.h"
+
 namespace qv::table {
 
 struct TableGeometry {
@@ -75,8 +77,9 @@ struct TableGeometry {
   int RightPlayEnd = 0;  // window x one past the right play's last card
   int UserPlayTop = 0;   // window y of the user's own plays
 
-  int HandStripLeft = 0, HandStripTop = 0, HandStripRight = 0, HandStripBottom = 0;
-  int TableStripLeft = 0, TableStripTop = 0, TableStripRight = 0, TableStripBottom = 0;
+  // The two strips in window coordinates, as the counter cuts them.
+  Rect HandStrip;
+  Rect TableStrip;
 
   static TableGeometry For(int width, int height);
 
