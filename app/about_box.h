@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/controls.h"
+#include "controls/controls.h"
 #include "platform/platform.h"
 
 namespace qv {

@@ -38,7 +38,10 @@ void Place(Control& control, Control& parent, int left, int top, int width, int 
 
 // The controls as the form resource creates them, in its order: within a
 // parent, later controls lie in front of earlier ones.
-TForm1::TForm1(Platform& platform) : platform_(platform) {
+TForm1::TForm1(Platform& platform)
+    : Tracker(platform, Display,
+              TrackerImages{Image1.Picture, Image2.Picture, Img_MoBan_GuiYi.Picture}, Timer2),
+      platform_(platform) {
   OuterWidth = ClientWidth + kFrameWidth;
   OuterHeight = ClientHeight + kFrameHeight;
   Form.Width = ClientWidth;
@@ -102,9 +105,9 @@ void TForm1::Create() {
   if (!AboutBox) AboutBox = std::make_unique<TAboutBox>(platform_);
 }
 
-// The platform window is made when it is first needed, at the placement of
-// step 15, so that it is born with the size the layout gave the form; from
-// then on the timers run.
+// The platform window is made when it is first needed, when FormCreate places
+// the form on the screen, so that it is born with the size the layout gave
+// the form; from then on the timers run.
 void TForm1::EnsureMainWindow() {
   if (window_created_) return;
   MainWindowParams params;
@@ -119,13 +122,13 @@ void TForm1::EnsureMainWindow() {
 }
 
 void TForm1::FormCreate() {
-  // 1-2: the jokers stacked at the top of the middle column.
+  // The jokers stacked at the top of the middle column.
   Img_M15.Top = 2;
   Img_M15.Left = 0;
   Img_M14.Top = Img_M15.Height + 2;
   Img_M14.Left = Img_M15.Left;
 
-  // 3-4: the columns: 13 rows of strips one pixel apart, a gap of 4, the two
+  // The columns: 13 rows of strips one pixel apart, a gap of 4, the two
   // jokers (319 pixels with the stored pictures), one strip wide.
   Panel_M.Height =
       ImageList1.Count() * (ImageList1.Height + 1) + 4 + Img_M15.Height + 2 + Img_M14.Height;
@@ -135,7 +138,7 @@ void TForm1::FormCreate() {
   Panel_R.Height = Panel_M.Height;
   Panel_R.Width = Panel_M.Width;
 
-  // 5-7: side by side, 10 pixels apart.
+  // Side by side, 10 pixels apart.
   Panel_L.Left = 2;
   Panel_L.Top = 2;
   Panel_M.Left = Panel_L.Left + Panel_L.Width + 10;
@@ -143,7 +146,7 @@ void TForm1::FormCreate() {
   Panel_R.Left = Panel_M.Left + Panel_M.Width + 10;
   Panel_R.Top = Panel_L.Top;
 
-  // 8-10: the dividers, reaching past Panel4's top and bottom.
+  // The dividers, reaching past Panel4's top and bottom.
   Shape1.Left = Panel_M.Left - 1;
   Shape2.Left = Shape1.Left + Panel_M.Width + 1;
   Shape1.Height = Panel4.Height + 2;
@@ -151,8 +154,8 @@ void TForm1::FormCreate() {
   Shape1.Top = -1;
   Shape2.Top = Shape1.Top;
 
-  // 11-12: Panel4 three columns wide, and the window shrunk around it; the
-  // strip images and BitBtn1 stay where they are, out of sight.
+  // Panel4 three columns wide, and the window shrunk around it; the strip
+  // images and BitBtn1 stay where they are, out of sight.
   Panel4.Width = Panel_M.Width * 3 + 24;
   OuterWidth = Panel4.Width + kFrameWidth;
   OuterHeight = Panel4.Height + kFrameHeight;
@@ -161,14 +164,23 @@ void TForm1::FormCreate() {
   Form.Width = ClientWidth;
   Form.Height = ClientHeight;
 
-  // 13-14.
+  // The tally images, and the tracking state at its start values.
   BuildTallyImages();
-  State.StartUp();
+  Tracker.State.StartUp();
 
-  // 15: topmost, at the top right of the primary screen.
+  // Topmost, at the top right of the primary screen.
   EnsureMainWindow();
   platform_.PlaceMainWindowTopmost(platform_.ScreenWidth() - OuterWidth - kRightMargin, kTopMargin);
   Repaint();
+}
+
+void TForm1::BuildTallyImages() {
+  Display.Build(TallyPictures{ImageList1, Img_M14.Picture, Img_M15.Picture}, Panel_M, Panel_L,
+                Panel_R);
+  Img_M14.Visible = false;
+  Img_M15.Visible = false;
+  LockIcon.BringToFront();
+  StatusBar1.BringToFront();
 }
 
 void TForm1::FormClose() {

@@ -1,11 +1,6 @@
-// The main form: the counter's small always-on-top window, its controls, the
-// tally display, and the two ticks that follow a round. It owns the tracking
-// state.
-//
-// Its methods live in the folders of their subsystems: app/main_form.cpp
-// (start-up, layout, events, drawing), display/tally_display.cpp (the tally
-// images), capture/game_window.cpp (finder and strip capture),
-// tracking/fast_tick.cpp and tracking/slow_tick.cpp (the ticks).
+// The main form: the counter's small always-on-top window, its controls and
+// layout, its events and drawing. It owns the tally display (display/) and
+// the round tracker (tracking/), whose two ticks its timers run.
 #pragma once
 
 #include <array>
@@ -13,9 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/controls.h"
+#include "controls/controls.h"
+#include "display/tally_display.h"
 #include "platform/platform.h"
-#include "tracking/tracking_state.h"
+#include "tracking/round_tracker.h"
 
 namespace qv {
 
@@ -37,8 +33,8 @@ class TForm1 : public PlatformClient {
   void FormClose();
   void LockIconClick();
   void BitBtn1Click();
-  void Timer1Timer();
-  void Timer2Timer();
+  void Timer1Timer() { Tracker.FastTick(); }
+  void Timer2Timer() { Tracker.SlowTick(); }
 
   // PlatformClient.
   void OnTimer(int timer_id) override;
@@ -49,30 +45,6 @@ class TForm1 : public PlatformClient {
   PixelImage RenderClient() const;
   // Renders and hands the pixels to the platform.
   void Repaint();
-
-  // Tally display.
-  void BuildTallyImages();
-  void ShowTally(std::int32_t kind);
-  void ResetTallyDisplay();
-
-  // Game window finder and strip capture.
-  WindowHandle FindGameWindow(Rect& rect);
-  void CaptureHandStrip(const Rect& window_rect);
-  void CaptureTableStrip(const Rect& window_rect);
-
-  // Fast tick.
-  bool CheckNewRound(const PixelImage& bitmap);
-  std::int32_t ReadDealtHand(const PixelImage& bitmap);
-  bool ReadBottomCards(const PixelImage& bitmap, std::int32_t line_y);
-  void ResetRound();
-  // The glyph cut shared by the card readers; false when the glyph box is too
-  // small.
-  bool CutGlyph(CardSlot& slot, const PixelImage& bitmap, const Rect& region,
-                const PixelImage& colour_strip);
-
-  // Slow tick.
-  std::int32_t ReadLeftPlay(const PixelImage& bitmap);
-  std::int32_t ReadRightPlay(const PixelImage& bitmap);
 
   Platform& platform() { return platform_; }
   bool Terminated() const { return terminated_; }
@@ -106,10 +78,9 @@ class TForm1 : public PlatformClient {
   Timer Timer1{kTimer1Id, 100, true};
   Timer Timer2{kTimer2Id, 150, false};
 
-  // group 0 Panel_M, 1 Panel_L, 2 Panel_R; image k for Tally slot k.
-  std::array<std::array<std::unique_ptr<Image>, 15>, 3> TallyImages;
-
-  TrackingState State;
+  // The 45 tally images in Panel_M, Panel_L and Panel_R.
+  TallyDisplay Display;
+  RoundTracker Tracker;
 
   std::unique_ptr<TAboutBox> AboutBox;
 
@@ -117,6 +88,9 @@ class TForm1 : public PlatformClient {
   // Makes the platform window (at the form's present outer size) and starts
   // the timers; once only.
   void EnsureMainWindow();
+  // The tally images into the three columns, in front of the form's joker
+  // pictures (hidden), behind the padlock and the status bar.
+  void BuildTallyImages();
 
   Platform& platform_;
   bool terminated_ = false;

@@ -2,9 +2,7 @@
 // two forms, and the message loop until the main window closes.
 #include <cstdlib>
 #include <exception>
-#include <memory>
 
-#include "app/about_box.h"
 #include "app/main_form.h"
 #include "platform/win32_platform.h"
 
@@ -67,7 +65,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     {
       qv::TForm1 form(platform);
       form.Create();
-      if (!form.AboutBox) form.AboutBox = std::make_unique<qv::TAboutBox>(platform);
       result = platform.Run();
     }
     return result;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "imaging/binarize.h"
+#include "imaging/card_slot.h"
 #include "imaging/glyph.h"
 #include "imaging/scanners.h"
-#include "tracking/card_slot.h"
 
 namespace qv {
 namespace {

@@ -10,12 +10,13 @@
 #include <benchmark/benchmark.h>
 
 #include "recognition/recognize.h"
-#include "tools/glyphs/glyph_set.h"
+#include "testing/glyphs/glyph_set.h"
 
 namespace {
 
 struct Hand {
-  qv::TrackingState state;
+  qv::RecognitionState state;
+  qv::SlotArray slots;
   qv::SlotArray fresh;
   qv::PixelImage model{20, 20};
 
@@ -30,7 +31,7 @@ struct Hand {
 
   void Restore() {
     for (int i = 0; i < 17; ++i)
-      state.HandSlots[i].Glyph = fresh[i].Glyph;
+      slots[i].Glyph = fresh[i].Glyph;
     state.JokerCount = 0;  // else the jokers would take the template path
   }
 };
@@ -41,7 +42,7 @@ void BM_RecognizeDealtHand(benchmark::State& bench) {
     bench.PauseTiming();
     hand.Restore();
     bench.ResumeTiming();
-    qv::RecognizeCards(hand.state, hand.model, hand.state.HandSlots, 17);
+    qv::RecognizeCards(hand.state, hand.model, hand.slots, 17);
     benchmark::DoNotOptimize(hand.state.Tally);
   }
   if (hand.state.Tally[0] != 2 || hand.state.Tally[13] != 1 || hand.state.Tally[14] != 1) {
@@ -54,7 +55,7 @@ void BM_RestoreDealtHand(benchmark::State& bench) {
   Hand hand(static_cast<int>(bench.range(0)));
   for (auto _ : bench) {
     hand.Restore();
-    benchmark::DoNotOptimize(hand.state.HandSlots);
+    benchmark::DoNotOptimize(hand.slots);
   }
 }
 BENCHMARK(BM_RestoreDealtHand)->Arg(16)->Arg(18)->Unit(benchmark::kMicrosecond);
@@ -63,7 +64,7 @@ void BM_RestoreAndRecognizeDealtHand(benchmark::State& bench) {
   Hand hand(static_cast<int>(bench.range(0)));
   for (auto _ : bench) {
     hand.Restore();
-    qv::RecognizeCards(hand.state, hand.model, hand.state.HandSlots, 17);
+    qv::RecognizeCards(hand.state, hand.model, hand.slots, 17);
     benchmark::DoNotOptimize(hand.state.Tally);
   }
 }

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/sim_desktop.h"
-#include "tools/table/simulated_game.h"
+#include "testing/table/simulated_game.h"
 
 namespace {
 
@@ -37,10 +37,10 @@ void BM_FastTickReadingTheDealtHand(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
     state.PauseTiming();
-    scene.form.ResetRound();
+    scene.form.Tracker.ResetRound();
     state.ResumeTiming();
     scene.form.Timer1Timer();
-    if (!scene.form.State.HandRead) state.SkipWithError("hand not read");
+    if (!scene.form.Tracker.State.HandRead) state.SkipWithError("hand not read");
   }
 }
 BENCHMARK(BM_FastTickReadingTheDealtHand)->Unit(benchmark::kMicrosecond);
@@ -50,7 +50,7 @@ BENCHMARK(BM_FastTickReadingTheDealtHand)->Unit(benchmark::kMicrosecond);
 void BM_FastTickIdle(benchmark::State& state) {
   Scene scene;
   scene.form.Timer1Timer();
-  scene.form.State.BottomDone = true;
+  scene.form.Tracker.State.BottomDone = true;
   for (auto _ : state)
     scene.form.Timer1Timer();
 }

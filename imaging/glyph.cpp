@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/strip_reader.h"
+
 namespace qv {
 
 namespace {
@@ -33,45 +35,6 @@ PixelImage CopyInside(const PixelImage& source, int left, int top, int right, in
   return result;
 }
 
-// Reads the red byte of a binarised strip. Rows are contiguous and unpadded,
-// so one base pointer and the row length stand for a table of row addresses.
-class WhiteReader {
- public:
-  explicit WhiteReader(const PixelImage& image)
-      : base_(image.Row(0)), stride_(static_cast<std::size_t>(image.Width()) * kBpp) {}
-
-  bool White(std::int64_t x, std::int64_t y) const {
-    return base_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) * kBpp + 2] ==
-           255;
-  }
-
-  // White pixels from (x, y) leftwards, at most `limit`.
-  std::int64_t RunLeft(std::int64_t x, std::int64_t y, std::int64_t limit) const {
-    std::int64_t run = 0;
-    while (run < limit && White(x - run, y))
-      ++run;
-    return run;
-  }
-  // White pixels from (x, y) rightwards, at most `limit`.
-  std::int64_t RunRight(std::int64_t x, std::int64_t y, std::int64_t limit) const {
-    std::int64_t run = 0;
-    while (run < limit && White(x + run, y))
-      ++run;
-    return run;
-  }
-  // White pixels from (x, y) down to row `last` at most.
-  std::int64_t RunDown(std::int64_t x, std::int64_t y, std::int64_t last) const {
-    std::int64_t run = 0;
-    while (y + run <= last && White(x, y + run))
-      ++run;
-    return run;
-  }
-
- private:
-  const std::uint8_t* base_;
-  std::size_t stride_;
-};
-
 }  // namespace
 
 Rect LocateIndexGlyph(const PixelImage& image, const Rect& region) {
@@ -87,7 +50,7 @@ Rect LocateIndexGlyph(const PixelImage& image, const Rect& region) {
   if (!InsideImage(image, l, t, std::max(r, l + kLeftColumns - 1), std::max(b, t + kTopRows - 1))) {
     return {};
   }
-  const WhiteReader px(image);
+  const StripReader px(image);
 
   // Top: the first row with the most white in from the region's right end.
   std::int64_t best = 0;

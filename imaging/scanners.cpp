@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "imaging/strip_reader.h"
+
 namespace qv {
 
 namespace {
@@ -25,42 +27,6 @@ constexpr std::int64_t kProbeHalfWidth = 2;
 constexpr std::int64_t kRightmostCardWidth = 51;
 // The stepping of a group ends by this step at the latest.
 constexpr std::int64_t kLastStep = 20;
-
-constexpr std::size_t kBpp = PixelImage::kBytesPerPixel;
-
-// Reads the red byte of a binarised strip. Rows are contiguous and unpadded,
-// so one base pointer and the row length stand for a table of row addresses.
-class RedReader {
- public:
-  explicit RedReader(const PixelImage& image)
-      : base_(image.Row(0)), stride_(static_cast<std::size_t>(image.Width()) * kBpp) {}
-
-  std::uint8_t Red(std::int64_t x, std::int64_t y) const {
-    return base_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x) * kBpp + 2];
-  }
-  bool Black(std::int64_t x, std::int64_t y) const { return Red(x, y) == 0; }
-  bool White(std::int64_t x, std::int64_t y) const { return Red(x, y) == 255; }
-
-  // Whether column x has `needed` consecutive rows in first..last (either
-  // order) where (x, y) is black and (x + dx, y) white.
-  bool BorderRun(std::int64_t x, std::int64_t dx, std::int64_t first, std::int64_t last,
-                 std::int64_t needed) const {
-    const std::int64_t step = first <= last ? 1 : -1;
-    std::int64_t run = 0;
-    for (std::int64_t y = first;; y += step) {
-      if (Black(x, y) && White(x + dx, y)) {
-        if (++run >= needed) return true;
-      } else {
-        run = 0;
-      }
-      if (y == last) return false;
-    }
-  }
-
- private:
-  const std::uint8_t* base_;
-  std::size_t stride_;
-};
 
 // Whether columns first_col..last_col and rows first_row..last_row all lie in
 // the image; in 64 bits, so that a bound plus or minus one cannot wrap.
@@ -107,7 +73,7 @@ std::int32_t FindRowTopLine(const PixelImage& bitmap, const Rect& region) {
   const std::int64_t bottom = region.Bottom;
   // Each row is compared with the one below it, so row Bottom + 1 is read too.
   if (!Covers(bitmap, region.Left, region.Right, region.Top, bottom + 1)) return 0;
-  const RedReader px(bitmap);
+  const StripReader px(bitmap);
   for (std::int64_t y = region.Top; y <= bottom; ++y) {
     std::int64_t run = 0;
     for (std::int64_t x = region.Left; x <= region.Right; ++x) {
@@ -126,7 +92,7 @@ std::int32_t FindCardEdges(const PixelImage& bitmap, const Rect& region, SlotArr
   const std::int64_t right = region.Right;
   // Each pixel is compared with the one to its right: column Right + 1 is read.
   if (!Covers(bitmap, region.Left, right + 1, region.Top, region.Bottom)) return 0;
-  const RedReader px(bitmap);
+  const StripReader px(bitmap);
   // Only the first slots can hold an edge; the count goes on past them, so a
   // caller that wants an exact number of cards still sees a crowded row.
   std::int32_t count = 0;
@@ -150,7 +116,7 @@ std::int32_t FindOuterCardEdge(const PixelImage& bitmap, const Rect& region) {
   // borders look left, and the left-border search goes down to Left - 1);
   // every group is read one column right of it.
   if (!Covers(bitmap, right_half ? left - 1 : left, right + 1, top, bottom)) return 0;
-  const RedReader px(bitmap);
+  const StripReader px(bitmap);
 
   if (right_half) {
     // The rightmost card lies on top and shows its whole face: its right

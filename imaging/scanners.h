@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "imaging/card_slot.h"
 #include "imaging/pixel_image.h"
-#include "tracking/card_slot.h"
 
 namespace qv {
 

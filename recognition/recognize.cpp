@@ -8,17 +8,13 @@ namespace qv {
 
 namespace {
 
-// A joker's index glyph is a word printed smaller than the rank characters:
-// a glyph at least this much lower than an ordinary one is a candidate.
-constexpr std::int32_t kJokerHeightDrop = 2;
-
-bool IsShort(const TrackingState& state, const PixelImage& glyph) {
+bool IsShort(const RecognitionState& state, const PixelImage& glyph) {
   // In 64 bits: with any int32 height the difference could overflow.
   return std::int64_t{state.RefGlyphHeight} - glyph.Height() >= kJokerHeightDrop;
 }
 
-// Scales, binarises and scores one glyph in place; the rank index found, or 0.
-std::int32_t ScoreGlyph(TrackingState& state, const PixelImage& model, PixelImage& glyph) {
+// Scales, binarises and scores one glyph in place; the card index found, or 0.
+std::int32_t ScoreGlyph(RecognitionState& state, const PixelImage& model, PixelImage& glyph) {
   ScaleToTemplate(model, glyph);
   BinarizeBitmap(glyph);
   state.LastFeatures = ExtractProfileFeatures(glyph);
@@ -41,15 +37,15 @@ std::int32_t BestRank(const Scores& scores) {
   return rank;
 }
 
-std::int32_t DetectJoker(TrackingState& state, const PixelImage& glyph) {
+std::int32_t DetectJoker(RecognitionState& state, const PixelImage& glyph) {
   if (state.JokerCount >= 2 || glyph.Empty()) return 0;
   const std::uint8_t* row = glyph.Row(glyph.Height() / 2);
   for (int x = 0; x < glyph.Width(); ++x) {
     const std::uint8_t* pixel = row + x * PixelImage::kBytesPerPixel;
     const std::int32_t colour_class = ClassifyColor(pixel[2], pixel[1], pixel[0]);
     if (colour_class == kClassDark || colour_class == kClassRed) {
-      const std::int32_t joker = colour_class == kClassDark ? kBlackJoker : kRedJoker;
-      state.Tally[static_cast<std::size_t>(joker - 1)] = 1;
+      const std::int32_t joker = colour_class == kClassDark ? kBlackJokerCard : kRedJokerCard;
+      state.Tally[static_cast<std::size_t>(TallySlotOf(joker))] = 1;
       ++state.JokerCount;
       return joker;
     }
@@ -57,8 +53,8 @@ std::int32_t DetectJoker(TrackingState& state, const PixelImage& glyph) {
   return 0;
 }
 
-void RecognizeCards(TrackingState& state, const PixelImage& model, SlotArray& slots,
-                    std::int32_t count) {
+void RecognizeCards(RecognitionState& state, const PixelImage& model, SlotArray& slots,
+                    std::int32_t count, std::vector<CardDecision>* decisions) {
   state.Tally.fill(0);
   if (count > kSlotCount) return;
 
@@ -69,21 +65,35 @@ void RecognizeCards(TrackingState& state, const PixelImage& model, SlotArray& sl
   std::int32_t latest = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     PixelImage& glyph = slots[static_cast<std::size_t>(i)].Glyph;
+    CardDecision decision;
     const bool may_test = IsShort(state, glyph) && state.JokerCount < 2;
+    bool joker_found = false;
     if (may_test && i == 0) {
+      decision.JokerTested = true;
       latest = DetectJoker(state, glyph);
-      if (latest != 0) continue;
+      joker_found = latest != 0;
     }
-    if (may_test && latest == kRedJoker && i == 1) {
+    if (!joker_found && may_test && latest == kRedJokerCard && i == 1) {
+      decision.JokerTested = true;
       latest = DetectJoker(state, glyph);
-      if (latest != 0) continue;
+      joker_found = latest != 0;
     }
-    if (may_test && latest == 0 && i == count - 1) {
+    if (!joker_found && may_test && latest == 0 && i == count - 1) {
+      decision.JokerTested = true;
       latest = DetectJoker(state, glyph);
-      if (latest != 0) continue;
+      joker_found = latest != 0;
     }
-    const std::int32_t rank = ScoreGlyph(state, model, glyph);
-    if (rank != 0) ++state.Tally[static_cast<std::size_t>(rank - 1)];
+    if (joker_found) {
+      decision.Joker = decision.Card = latest;
+    } else {
+      const std::int32_t rank = ScoreGlyph(state, model, glyph);
+      if (rank != 0) ++state.Tally[static_cast<std::size_t>(TallySlotOf(rank))];
+      decision.Scored = true;
+      decision.Feature = state.LastFeatures;
+      decision.Score = state.LastScores;
+      decision.Card = rank;
+    }
+    if (decisions != nullptr) decisions->push_back(decision);
   }
 }
 

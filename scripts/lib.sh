@@ -33,13 +33,29 @@ qv_ensure_build_packages() {
     libbenchmark-dev libstb-dev nlohmann-json3-dev fonts-wqy-microhei
 }
 
-# Configures (once) and builds one native build folder: qv_build NAME [cmake args...]
+# Configures (once) and builds one build folder of $QV_BUILD, all of it or
+# the targets named after "--":
+#   qv_build NAME [cmake args...] [-- TARGET...]
 qv_build() {
   local name="$1"
   shift
   local dir="$QV_BUILD/$name"
+  local args=() targets=()
+  while (($#)); do
+    if [ "$1" = "--" ]; then
+      shift
+      targets=("$@")
+      break
+    fi
+    args+=("$1")
+    shift
+  done
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$QV_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S "$QV_ROOT" -B "$dir" -G Ninja "${args[@]}" >/dev/null
   fi
-  cmake --build "$dir" -j "$QV_JOBS"
+  if ((${#targets[@]})); then
+    cmake --build "$dir" -j "$QV_JOBS" --target "${targets[@]}"
+  else
+    cmake --build "$dir" -j "$QV_JOBS"
+  fi
 }

@@ -1,12 +1,13 @@
 // The fast tick: every 100 ms it looks at the window under the screen centre,
 // reads the user's dealt hand once a round, then the landlord's three extra
 // cards, and notices when a new round begins.
-#include "app/main_form.h"
+#include "capture/capture.h"
 #include "imaging/binarize.h"
 #include "imaging/glyph.h"
 #include "imaging/scanners.h"
 #include "recognition/recognize.h"
 #include "tracking/regions.h"
+#include "tracking/round_tracker.h"
 
 namespace qv {
 
@@ -25,55 +26,57 @@ constexpr std::uint32_t kWaitAfterFailedHand = 100;
 
 }  // namespace
 
-void TForm1::Timer1Timer() {
+RoundTracker::RoundTracker(Platform& platform, TallyDisplay& display, const TrackerImages& images,
+                           Timer& slow_timer)
+    : platform_(platform), display_(display), images_(images), slow_timer_(slow_timer) {}
+
+void RoundTracker::FastTick() {
   TrackingState& s = State;
-  const WindowHandle candidate = FindGameWindow(s.GameRect);
+  const WindowHandle candidate = FindGameWindow(platform_, s.GameRect);
   if (candidate == kNoWindow) return;
 
   if (s.GameWindow != kNoWindow) {
-    if (!platform().IsWindow(s.GameWindow)) {
+    if (!platform_.IsWindow(s.GameWindow)) {
       s.ForgetLockedWindow();
       return;
     }
-    if (!platform().IsWindowVisible(s.GameWindow)) return;
-    const WindowHandle at_probe = platform().WindowFromPoint(s.GameRect.Left + kProbeFromLeft,
-                                                             s.GameRect.Bottom - kProbeFromBottom);
+    if (!platform_.IsWindowVisible(s.GameWindow)) return;
+    const WindowHandle at_probe = platform_.WindowFromPoint(s.GameRect.Left + kProbeFromLeft,
+                                                            s.GameRect.Bottom - kProbeFromBottom);
     if (at_probe != s.GameWindow) return;
   }
 
-  CaptureHandStrip(s.GameRect);
+  CaptureHandStrip(platform_, s.GameRect, images_.HandStrip, s.HandWorkImage);
   BinarizeBitmap(s.HandWorkImage);
   const PixelImage& bitmap = s.HandWorkImage;
 
   if (CheckNewRound(bitmap)) {
     ResetRound();
-    platform().Sleep(kWaitAfterReset);
+    platform_.Sleep(kWaitAfterReset);
     return;
   }
   if (s.BottomDone) return;
 
   if (s.HandRead) {
     if (ReadBottomCards(bitmap, s.HandLineY)) {
-      RecognizeCards(s, Img_MoBan_GuiYi.Picture, s.HandSlots, kLandlordCards);
-      ShowTally(0);
+      CountRun(s.HandSlots, kLandlordCards, TallyKind::kOwnHand);
       s.BottomDone = true;
     }
     return;
   }
 
   if (ReadDealtHand(bitmap) != kDealtCards) {
-    platform().Sleep(kWaitAfterFailedHand);
+    platform_.Sleep(kWaitAfterFailedHand);
     return;
   }
-  RecognizeCards(s, Img_MoBan_GuiYi.Picture, s.HandSlots, kDealtCards);
-  ShowTally(0);
+  CountRun(s.HandSlots, kDealtCards, TallyKind::kOwnHand);
   s.HandRead = true;
   s.RoundArmed = false;
   s.GameWindow = candidate;
-  Timer2.SetEnabled(true);
+  slow_timer_.SetEnabled(true);
 }
 
-bool TForm1::CheckNewRound(const PixelImage& bitmap) {
+bool RoundTracker::CheckNewRound(const PixelImage& bitmap) {
   TrackingState& s = State;
   const std::int32_t n =
       FindCardEdges(bitmap, regions::NewRoundEdges(bitmap.Width(), s.HandLineY), s.HandSlots);
@@ -85,7 +88,7 @@ bool TForm1::CheckNewRound(const PixelImage& bitmap) {
   return false;
 }
 
-std::int32_t TForm1::ReadDealtHand(const PixelImage& bitmap) {
+std::int32_t RoundTracker::ReadDealtHand(const PixelImage& bitmap) {
   TrackingState& s = State;
   const int w = bitmap.Width();
   const int h = bitmap.Height();
@@ -105,13 +108,13 @@ std::int32_t TForm1::ReadDealtHand(const PixelImage& bitmap) {
   for (int i = 0; i < kDealtCards; ++i) {
     const Rect region =
         regions::GlyphSearch(s.HandSlots[i].EdgeX, s.HandSlots[i + 1].EdgeX, s.HandLineY);
-    if (!CutGlyph(s.HandSlots[i], bitmap, region, Image1.Picture)) return 0;
+    if (!CutGlyph(s.HandSlots[i], bitmap, region, images_.HandStrip)) return 0;
   }
   if (s.RefGlyphHeight <= 0) s.RefGlyphHeight = s.HandSlots[15].Glyph.Height();
   return kDealtCards;
 }
 
-bool TForm1::ReadBottomCards(const PixelImage& bitmap, std::int32_t line_y) {
+bool RoundTracker::ReadBottomCards(const PixelImage& bitmap, std::int32_t line_y) {
   TrackingState& s = State;
   const int w = bitmap.Width();
 
@@ -126,18 +129,25 @@ bool TForm1::ReadBottomCards(const PixelImage& bitmap, std::int32_t line_y) {
     // The right end comes from the pitch: the next card may not be raised.
     const Rect region =
         regions::GlyphSearch(s.HandSlots[i].EdgeX, s.HandSlots[i].EdgeX + s.CardPitch, y);
-    if (!CutGlyph(s.HandSlots[i], bitmap, region, Image1.Picture)) return false;
+    if (!CutGlyph(s.HandSlots[i], bitmap, region, images_.HandStrip)) return false;
   }
   return true;
 }
 
-void TForm1::ResetRound() {
-  ResetTallyDisplay();
+void RoundTracker::ResetRound() {
+  display_.ResetTallyDisplay();
   State.ResetRound();
 }
 
-bool TForm1::CutGlyph(CardSlot& slot, const PixelImage& bitmap, const Rect& region,
-                      const PixelImage& colour_strip) {
+void RoundTracker::CountRun(SlotArray& slots, std::int32_t count, TallyKind kind) {
+  RecognizeCards(State, images_.Model, slots, count);
+  display_.ShowTally(kind, State.Tally);
+  for (const std::int32_t n : State.Tally)
+    State.CardsCounted += n;
+}
+
+bool RoundTracker::CutGlyph(CardSlot& slot, const PixelImage& bitmap, const Rect& region,
+                            const PixelImage& colour_strip) {
   slot.GlyphRect = Rect{};
   slot.GlyphRect = LocateIndexGlyph(bitmap, region);
   if (regions::GlyphBoxTooSmall(slot.GlyphRect)) return false;

@@ -18,7 +18,7 @@ enum class SightKind {
 
 struct Sight {
   SightKind Kind = SightKind::kNoWindow;
-  std::int32_t Width = 0;   // the window's outer size, for every kind but kNoWindow
+  std::int32_t Width = 0;  // the window's outer size, for every kind but kNoWindow
   std::int32_t Height = 0;
   std::int32_t ScalePercent = 100;  // the display scaling under the screen centre (kScaled)
   std::int32_t CardsCounted = 0;    // cards counted this round (kLocked)

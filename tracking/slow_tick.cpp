@@ -1,11 +1,12 @@
 // The slow tick: every 150 ms, once the dealt hand is read, it looks at the
 // table strip of the locked window and counts each play of the left and the
 // right opponent once, when two looks in a row agree on its size.
-#include "app/main_form.h"
+#include "capture/capture.h"
 #include "imaging/binarize.h"
 #include "imaging/scanners.h"
 #include "recognition/recognize.h"
 #include "tracking/regions.h"
+#include "tracking/round_tracker.h"
 
 namespace qv {
 
@@ -21,20 +22,19 @@ constexpr std::uint32_t kWaitAfterCountChange = 200;
 
 }  // namespace
 
-void TForm1::Timer2Timer() {
+void RoundTracker::SlowTick() {
   TrackingState& s = State;
   if (s.GameWindow == kNoWindow || !s.HandRead) return;
-  if (!platform().IsWindow(s.GameWindow) || !platform().IsWindowVisible(s.GameWindow)) return;
+  if (!platform_.IsWindow(s.GameWindow) || !platform_.IsWindowVisible(s.GameWindow)) return;
 
-  platform().GetWindowRect(s.GameWindow, s.GameRect);
+  platform_.GetWindowRect(s.GameWindow, s.GameRect);
   const int probe_y = s.GameRect.Bottom - kProbeAboveBottom;
-  if (platform().WindowFromPoint(s.GameRect.Left + kLeftProbeFromLeft, probe_y) != s.GameWindow ||
-      platform().WindowFromPoint(s.GameRect.Right - kRightProbeFromRight, probe_y) !=
-          s.GameWindow) {
+  if (platform_.WindowFromPoint(s.GameRect.Left + kLeftProbeFromLeft, probe_y) != s.GameWindow ||
+      platform_.WindowFromPoint(s.GameRect.Right - kRightProbeFromRight, probe_y) != s.GameWindow) {
     return;
   }
 
-  CaptureTableStrip(s.GameRect);
+  CaptureTableStrip(platform_, s.GameRect, images_.TableStrip, s.TableWorkImage);
   BinarizeBitmap(s.TableWorkImage);
   const PixelImage& bitmap = s.TableWorkImage;
 
@@ -46,37 +46,29 @@ void TForm1::Timer2Timer() {
   s.BottomDone = true;
 
   if (const std::int32_t n = ReadLeftPlay(bitmap); n != 0) {
-    RecognizeCards(s, Img_MoBan_GuiYi.Picture, s.LeftSlots, n);
-    ShowTally(1);
+    CountRun(s.LeftSlots, n, TallyKind::kLeftPlay);
     s.LeftPlayTaken = true;
   }
   if (const std::int32_t m = ReadRightPlay(bitmap); m != 0) {
-    RecognizeCards(s, Img_MoBan_GuiYi.Picture, s.RightSlots, m);
-    ShowTally(2);
+    CountRun(s.RightSlots, m, TallyKind::kRightPlay);
     s.RightPlayTaken = true;
   }
 }
 
-namespace {
-
-// Cuts the glyphs of a play of n cards whose edges are in slots 0..n - 1,
-// each from its left border to the next card's, after setting the right
-// limit of the last card one pitch right of its border. False at the first
-// glyph too small to read.
-bool CutPlayGlyphs(TForm1& form, SlotArray& slots, std::int32_t n, const PixelImage& bitmap,
-                   const PixelImage& colour_strip) {
-  const std::int32_t line_y = form.State.TableLineY;
-  slots[n].EdgeX = slots[n - 1].EdgeX + form.State.CardPitch;
+// Each glyph from its card's left border to the next card's, after setting
+// the right limit of the last card one pitch right of its border. False at
+// the first glyph too small to read.
+bool RoundTracker::CutPlayGlyphs(SlotArray& slots, std::int32_t n, const PixelImage& bitmap) {
+  const std::int32_t line_y = State.TableLineY;
+  slots[n].EdgeX = slots[n - 1].EdgeX + State.CardPitch;
   for (int i = 0; i < n; ++i) {
     const Rect region = regions::GlyphSearch(slots[i].EdgeX, slots[i + 1].EdgeX, line_y);
-    if (!form.CutGlyph(slots[i], bitmap, region, colour_strip)) return false;
+    if (!CutGlyph(slots[i], bitmap, region, images_.TableStrip)) return false;
   }
   return true;
 }
 
-}  // namespace
-
-std::int32_t TForm1::ReadLeftPlay(const PixelImage& bitmap) {
+std::int32_t RoundTracker::ReadLeftPlay(const PixelImage& bitmap) {
   TrackingState& s = State;
   for (CardSlot& slot : s.LeftSlots)
     slot.EdgeX = 0;
@@ -94,17 +86,17 @@ std::int32_t TForm1::ReadLeftPlay(const PixelImage& bitmap) {
       TraceCardEdges(bitmap, s.TableLineY, e, 1, s.CardPitch, s.LeftSlots, s.RightSlots);
   if (n != s.LeftCountSeen) {
     s.LeftCountSeen = n;
-    platform().Sleep(kWaitAfterCountChange);
+    platform_.Sleep(kWaitAfterCountChange);
     return 0;
   }
   if (n == 0) return 0;
 
   // A glyph that cannot be cut leaves the count seen at n: the next look
   // cuts the same play again.
-  return CutPlayGlyphs(*this, s.LeftSlots, n, bitmap, Image2.Picture) ? n : 0;
+  return CutPlayGlyphs(s.LeftSlots, n, bitmap) ? n : 0;
 }
 
-std::int32_t TForm1::ReadRightPlay(const PixelImage& bitmap) {
+std::int32_t RoundTracker::ReadRightPlay(const PixelImage& bitmap) {
   TrackingState& s = State;
   for (CardSlot& slot : s.RightSlots)
     slot.EdgeX = 0;
@@ -123,13 +115,13 @@ std::int32_t TForm1::ReadRightPlay(const PixelImage& bitmap) {
       TraceCardEdges(bitmap, s.TableLineY, e, 1, s.CardPitch, s.LeftSlots, s.RightSlots);
   if (n != s.RightCountSeen) {
     s.RightCountSeen = n;
-    platform().Sleep(kWaitAfterCountChange);
+    platform_.Sleep(kWaitAfterCountChange);
     return 0;
   }
   if (s.RightPlayTaken) return 0;
   if (n == 0) return 0;
 
-  return CutPlayGlyphs(*this, s.RightSlots, n, bitmap, Image2.Picture) ? n : 0;
+  return CutPlayGlyphs(s.RightSlots, n, bitmap) ? n : 0;
 }
 
 }  // namespace qv

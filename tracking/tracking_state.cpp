@@ -8,6 +8,8 @@ void TrackingState::StartUp() {
   HandRead = BottomDone = LeftPlayTaken = RightPlayTaken = false;
   RoundArmed = true;
   JokerCount = LeftCountSeen = RightCountSeen = 0;
+  LastSight = Sight{};
+  CardsCounted = 0;
   for (SlotArray* slots : {&HandSlots, &LeftSlots, &RightSlots}) {
     for (CardSlot& slot : *slots)
       slot.Glyph = PixelImage();
@@ -23,6 +25,7 @@ void TrackingState::ResetRound() {
   Tally.fill(0);
   LastFeatures.fill(0);
   LastScores.fill(0);
+  CardsCounted = 0;
 }
 
 void TrackingState::ForgetLockedWindow() {

@@ -1,20 +1,19 @@
 // Everything the counter remembers between two timer ticks. Owned by the
-// main form; only the ticks, FormCreate and ResetRound change it.
+// round tracker; only the ticks, the start-up and the round reset change it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "imaging/card_slot.h"
 #include "platform/window_handle.h"
-#include "recognition/features.h"
-#include "tracking/card_slot.h"
+#include "recognition/recognize.h"
+#include "tracking/sight.h"
 
 namespace qv {
 
-inline constexpr int kTallySize = 20;
-using TallyCounts = std::array<std::int32_t, kTallySize>;
-
-struct TrackingState {
+// The recognition part (Tally, JokerCount, RefGlyphHeight, the last features
+// and scores) is what RecognizeCards reads and writes.
+struct TrackingState : RecognitionState {
   WindowHandle GameWindow = kNoWindow;  // the locked game window
   Rect GameRect;                        // its outer rectangle as last measured
 
@@ -30,27 +29,22 @@ struct TrackingState {
   std::int32_t HandLineY = 0;
   std::int32_t TableLineY = 0;
   std::int32_t CardPitch = 0;
-  std::int32_t RefGlyphHeight = 0;
-  std::int32_t JokerCount = 0;
   std::int32_t LeftCountSeen = 0;
   std::int32_t RightCountSeen = 0;
-
-  // Counts of the latest recognition run: entry r - 1 for rank index r,
-  // 13 black joker, 14 red joker, 15..19 always 0.
-  TallyCounts Tally{};
-
-  // Features and scores of the last glyph scored.
-  Features LastFeatures{};
-  Scores LastScores{};
 
   SlotArray HandSlots;
   SlotArray LeftSlots;
   SlotArray RightSlots;
 
-  // The tracking start-up of FormCreate: the start values of every member.
+  // What the fast tick saw at its last look, and the cards counted this
+  // round; for the padlock's hint only.
+  Sight LastSight;
+  std::int32_t CardsCounted = 0;
+
+  // The tracking start-up: the start values of every member.
   void StartUp();
-  // The tracking half of ResetRound. Keeps GameRect, the work images and the
-  // slots.
+  // The tracking half of the round reset. Keeps GameRect, the work images
+  // and the slots.
   void ResetRound();
   // The fast tick's reset when the locked window has gone.
   void ForgetLockedWindow();

@@ -116,24 +116,25 @@ class RenderTest : public ::testing::Test {
  protected:
   RenderTest() : form_(desktop_) { form_.Create(); }
 
-  void Show(int kind, const TallyRun& run) {
-    form_.State.Tally.fill(0);
+  void Show(TallyKind kind, const TallyRun& run) {
+    form_.Tracker.State.Tally.fill(0);
     for (int k = 0; k < 15; ++k)
-      form_.State.Tally[k] = run[k];
-    form_.ShowTally(kind);
+      form_.Tracker.State.Tally[k] = run[k];
+    form_.Display.ShowTally(kind, form_.Tracker.State.Tally);
   }
   void DealHand() {
     //       A  2  3  4  5  6  7  8  9 10  J  Q  K BJ RJ
-    Show(0, {1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 1, 1, 2, 0, 0});
+    Show(TallyKind::kOwnHand, {1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 1, 1, 2, 0, 0});
   }
   void PlayOnToTheEnd() {
-    Show(0, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0});  // landlord's 9 J black joker
-    Show(1, {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0});  // 3 4 5 6 7
-    Show(2, {0, 0, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0});  // 10 10 10 4
-    Show(1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});  // Q Q
-    Show(2, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // A A
-    Show(1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});  // red joker
-    Show(2, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // 2
+    Show(TallyKind::kOwnHand,
+         {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0});  // landlord's 9 J black joker
+    Show(TallyKind::kLeftPlay, {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0});   // 3 4 5 6 7
+    Show(TallyKind::kRightPlay, {0, 0, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0});  // 10 10 10 4
+    Show(TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});   // Q Q
+    Show(TallyKind::kRightPlay, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // A A
+    Show(TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});   // red joker
+    Show(TallyKind::kRightPlay, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // 2
   }
 
   SimDesktop desktop_;
@@ -182,9 +183,9 @@ TEST_F(RenderTest, AfterPlaysOfBothOpponents) {
 }
 
 TEST_F(RenderTest, FifthCardOfARankLeavesAGap) {
-  Show(1, {0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0});  // four 7s
-  Show(1, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});  // a fifth
-  Show(2, {0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0});  // five 8s in one run
+  Show(TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0});   // four 7s
+  Show(TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});   // a fifth
+  Show(TallyKind::kRightPlay, {0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0});  // five 8s in one run
   const PixelImage client = form_.RenderClient();
   ExpectMatchesGolden(client, "counter_gap.png");
   RowCounts middle = kFullMiddle;
@@ -201,7 +202,7 @@ TEST_F(RenderTest, FifthCardOfARankLeavesAGap) {
 TEST_F(RenderTest, ResetShowsTheStartAgain) {
   DealHand();
   PlayOnToTheEnd();
-  form_.ResetTallyDisplay();
+  form_.Display.ResetTallyDisplay();
   const PixelImage client = form_.RenderClient();
   ExpectMatchesGolden(client, "counter_start.png");
   ExpectCounts(client, form_, {kNone, kFullMiddle, kNone});

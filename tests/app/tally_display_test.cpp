@@ -27,7 +27,7 @@ class TallyDisplayTest : public ::testing::Test {
  protected:
   TallyDisplayTest() : form_(desktop_) { form_.Create(); }
 
-  Image& At(int group, int k) { return *form_.TallyImages[group][k]; }
+  Image& At(int group, int k) { return form_.Display.At(static_cast<TallyColumn>(group), k); }
   Placed PlacedAt(int group, int k) { return {At(group, k).Left, At(group, k).Visible}; }
   Snapshot Snap() {
     Snapshot s;
@@ -39,11 +39,11 @@ class TallyDisplayTest : public ::testing::Test {
   }
   // One recognition run: sets the tally as RecognizeCards leaves it, then
   // shows it.
-  void Show(int kind, const std::vector<std::pair<int, int>>& counts) {
-    form_.State.Tally.fill(0);
+  void Show(TallyKind kind, const std::vector<std::pair<int, int>>& counts) {
+    form_.Tracker.State.Tally.fill(0);
     for (const auto& [k, t] : counts)
-      form_.State.Tally[k] = t;
-    form_.ShowTally(kind);
+      form_.Tracker.State.Tally[k] = t;
+    form_.Display.ShowTally(kind, form_.Tracker.State.Tally);
   }
 
   SimDesktop desktop_;
@@ -87,7 +87,7 @@ TEST_F(TallyDisplayTest, LockIconAndStatusBarInFront) {
 
 TEST_F(TallyDisplayTest, OwnCardsMoveOnlyTheMiddleColumn) {
   const Snapshot before = Snap();
-  Show(0, {{kA, 2}, {k7, 1}, {kBlackJoker, 1}});
+  Show(TallyKind::kOwnHand, {{kA, 2}, {k7, 1}, {kBlackJoker, 1}});
   Snapshot expected = before;
   expected[kM][kA].Left = -40;  // two cards at once
   expected[kM][k7].Left = -20;
@@ -96,14 +96,14 @@ TEST_F(TallyDisplayTest, OwnCardsMoveOnlyTheMiddleColumn) {
 }
 
 TEST_F(TallyDisplayTest, OpponentsPlaysMoveIntoTheirColumns) {
-  Show(1, {{k3, 2}, {kRedJoker, 1}});
+  Show(TallyKind::kLeftPlay, {{k3, 2}, {kRedJoker, 1}});
   EXPECT_EQ(PlacedAt(kM, k3), (Placed{-40, true}));
   EXPECT_EQ(PlacedAt(kL, k3), (Placed{-40, true}));  // its last two cells show
   EXPECT_EQ(PlacedAt(kR, k3), (Placed{80, false}));
   EXPECT_EQ(PlacedAt(kL, kRedJoker), (Placed{0, true}));
   EXPECT_EQ(PlacedAt(kM, kRedJoker), (Placed{0, false}));
 
-  Show(2, {{k3, 1}, {kBlackJoker, 1}});
+  Show(TallyKind::kRightPlay, {{k3, 1}, {kBlackJoker, 1}});
   EXPECT_EQ(PlacedAt(kM, k3), (Placed{-60, true}));
   EXPECT_EQ(PlacedAt(kL, k3), (Placed{-40, true}));
   EXPECT_EQ(PlacedAt(kR, k3), (Placed{60, true}));  // its first cell shows
@@ -112,25 +112,25 @@ TEST_F(TallyDisplayTest, OpponentsPlaysMoveIntoTheirColumns) {
 }
 
 TEST_F(TallyDisplayTest, MovesAccumulateAndAreNotClamped) {
-  Show(0, {{kK, 3}});
-  Show(1, {{kK, 1}});
+  Show(TallyKind::kOwnHand, {{kK, 3}});
+  Show(TallyKind::kLeftPlay, {{kK, 1}});
   EXPECT_EQ(At(kM, kK).Left, -80);  // all four seen: nothing left in the middle
   EXPECT_EQ(At(kL, kK).Left, -60);
   // A fifth card (a misread) goes on sliding: a gap opens at the edge that
   // the side strip grows from.
-  Show(1, {{kK, 4}});
+  Show(TallyKind::kLeftPlay, {{kK, 4}});
   EXPECT_EQ(At(kM, kK).Left, -160);
   EXPECT_EQ(At(kL, kK).Left, 20);
-  Show(2, {{k10, 5}});
+  Show(TallyKind::kRightPlay, {{k10, 5}});
   EXPECT_EQ(At(kM, k10).Left, -100);
   EXPECT_EQ(At(kR, k10).Left, -20);
 }
 
 TEST_F(TallyDisplayTest, HugeCountsSaturateInsteadOfOverflowing) {
-  Show(1, {{kA, INT32_MAX}});
+  Show(TallyKind::kLeftPlay, {{kA, INT32_MAX}});
   EXPECT_EQ(At(kM, kA).Left, INT_MIN);
   EXPECT_EQ(At(kL, kA).Left, INT_MAX);
-  Show(1, {{kA, INT32_MAX}});
+  Show(TallyKind::kLeftPlay, {{kA, INT32_MAX}});
   EXPECT_EQ(At(kM, kA).Left, INT_MIN);
   EXPECT_EQ(At(kL, kA).Left, INT_MAX);
 }
@@ -138,17 +138,17 @@ TEST_F(TallyDisplayTest, HugeCountsSaturateInsteadOfOverflowing) {
 TEST_F(TallyDisplayTest, RunsThatChangeNothing) {
   struct Case {
     const char* what;
-    int kind;
+    TallyKind kind;
     std::vector<std::pair<int, int>> counts;
   };
   const std::vector<Case> cases = {
-      {"kind 3", 3, {{kA, 1}, {kRedJoker, 1}}},
-      {"kind -1", -1, {{kA, 1}, {kRedJoker, 1}}},
-      {"joker counted twice", 1, {{kBlackJoker, 2}, {kRedJoker, 2}}},
-      {"negative joker", 2, {{kBlackJoker, -1}}},
-      {"negative rank count", 1, {{k2, -3}}},
-      {"entries past the red joker", 2, {{15, 1}, {19, 4}}},
-      {"empty run", 0, {}},
+      {"kind 3", static_cast<TallyKind>(3), {{kA, 1}, {kRedJoker, 1}}},
+      {"kind -1", static_cast<TallyKind>(-1), {{kA, 1}, {kRedJoker, 1}}},
+      {"joker counted twice", TallyKind::kLeftPlay, {{kBlackJoker, 2}, {kRedJoker, 2}}},
+      {"negative joker", TallyKind::kRightPlay, {{kBlackJoker, -1}}},
+      {"negative rank count", TallyKind::kLeftPlay, {{k2, -3}}},
+      {"entries past the red joker", TallyKind::kRightPlay, {{15, 1}, {19, 4}}},
+      {"empty run", TallyKind::kOwnHand, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,10 +159,10 @@ TEST_F(TallyDisplayTest, RunsThatChangeNothing) {
 }
 
 TEST_F(TallyDisplayTest, ResetStartsTheNextRound) {
-  Show(0, {{kA, 2}, {kRedJoker, 1}});
-  Show(1, {{kA, 1}, {k2, 2}, {kBlackJoker, 1}});
-  Show(2, {{kK, 1}});
-  form_.ResetTallyDisplay();
+  Show(TallyKind::kOwnHand, {{kA, 2}, {kRedJoker, 1}});
+  Show(TallyKind::kLeftPlay, {{kA, 1}, {k2, 2}, {kBlackJoker, 1}});
+  Show(TallyKind::kRightPlay, {{kK, 1}});
+  form_.Display.ResetTallyDisplay();
 
   Snapshot expected;
   for (int k = 0; k < 15; ++k) {
@@ -177,17 +177,17 @@ TEST_F(TallyDisplayTest, ResetStartsTheNextRound) {
   EXPECT_EQ(Snap(), expected);
 
   // A second reset changes nothing.
-  form_.ResetTallyDisplay();
+  form_.Display.ResetTallyDisplay();
   EXPECT_EQ(Snap(), expected);
 }
 
 TEST(TallyDisplayBeforeBuildTest, ShowAndResetBeforeTheImagesExistDoNothing) {
   SimDesktop desktop;
   TForm1 form(desktop);
-  form.State.Tally[0] = 1;
-  form.ShowTally(0);
-  form.ResetTallyDisplay();
-  EXPECT_EQ(form.TallyImages[0][0], nullptr);
+  form.Tracker.State.Tally[0] = 1;
+  form.Display.ShowTally(TallyKind::kOwnHand, form.Tracker.State.Tally);
+  form.Display.ResetTallyDisplay();
+  EXPECT_FALSE(form.Display.Built());
 }
 
 }  // namespace

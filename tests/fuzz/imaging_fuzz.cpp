@@ -153,18 +153,19 @@ int FuzzImaging(const std::uint8_t* data, std::size_t size) {
   if (rank > 0) Check(scores[static_cast<std::size_t>(rank - 1)] > kScoreThreshold);
 
   // A run of glyphs cut from the image in various ways.
-  TrackingState state;
+  RecognitionState state;
+  SlotArray slots;
   state.RefGlyphHeight = Coordinate(byte(16));
   state.JokerCount = byte(17) % 4;
   const std::int32_t count = Coordinate(byte(18)) % 32;
   const PixelImage* sources[] = {&glyph, &image, &cropped, &before_crop};
   for (int i = 0; i < kSlotCount; ++i)
-    state.HandSlots[static_cast<std::size_t>(i)].Glyph = *sources[(i + byte(23) / 4) % 4];
+    slots[static_cast<std::size_t>(i)].Glyph = *sources[(i + byte(23) / 4) % 4];
   const std::int32_t jokers_before = state.JokerCount;
   const std::int32_t joker = DetectJoker(state, glyph);
-  Check(joker == 0 || joker == kBlackJoker || joker == kRedJoker);
+  Check(joker == 0 || joker == kBlackJokerCard || joker == kRedJokerCard);
   Check(state.JokerCount == jokers_before + (joker != 0 ? 1 : 0));
-  RecognizeCards(state, model.Width() >= 2 ? model : PixelImage(20, 20), state.HandSlots, count);
+  RecognizeCards(state, model.Width() >= 2 ? model : PixelImage(20, 20), slots, count);
   for (int k = 0; k < kTallySize; ++k) {
     const std::int32_t n = state.Tally[static_cast<std::size_t>(k)];
     Check(n >= 0 && (k < 15 || n == 0));

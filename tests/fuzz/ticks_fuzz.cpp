@@ -38,9 +38,9 @@ struct Stage {
   Stage() { Form.FormCreate(); }
 
   void Restart() {
-    Form.ResetTallyDisplay();
-    Form.State = TrackingState{};
-    Form.State.StartUp();
+    Form.Display.ResetTallyDisplay();
+    Form.Tracker.State = TrackingState{};
+    Form.Tracker.State.StartUp();
     Form.Timer2.SetEnabled(false);
     Desktop.ClearSleeps();
   }
@@ -68,7 +68,7 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size) {
     cover = desktop.AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
   }
 
-  TrackingState& s = form.State;
+  TrackingState& s = form.Tracker.State;
   if (frame.Flags & kFlagHandRead) {
     s.HandRead = true;
     s.GameWindow = window;

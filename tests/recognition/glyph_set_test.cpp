@@ -1,4 +1,4 @@
-#include "tools/glyphs/glyph_set.h"
+#include "testing/glyphs/glyph_set.h"
 
 #include <gtest/gtest.h>
 
@@ -84,8 +84,9 @@ TEST(GlyphSet, JokersAreFoundByHeightAndColour) {
       std::int32_t expected;
     };
     for (const Case& c :
-         {Case{14, InkColour::kRed, kBlackJoker}, Case{15, InkColour::kBlack, kRedJoker}}) {
-      TrackingState state;
+         {Case{14, InkColour::kRed, kBlackJokerCard}, Case{15, InkColour::kBlack, kRedJokerCard}}) {
+      RecognitionState state;
+      SlotArray slots;
       state.RefGlyphHeight = GlyphHeight(1, size);
       const PixelImage joker = DrawRankGlyph(c.rank, c.ink, size);
       EXPECT_GE(state.RefGlyphHeight - joker.Height(), 2);
@@ -101,13 +102,14 @@ TEST(GlyphSet, DealtHandIsCountedInFull) {
   const int ranks[17] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 2};
   for (int size : kGlyphSizes) {
     SCOPED_TRACE(size);
-    TrackingState state;
+    RecognitionState state;
+    SlotArray slots;
     for (int i = 0; i < 17; ++i) {
-      state.HandSlots[i].Glyph =
+      slots[i].Glyph =
           DrawRankGlyph(ranks[i], i % 2 == 0 ? InkColour::kRed : InkColour::kBlack, size);
     }
-    state.RefGlyphHeight = state.HandSlots[15].Glyph.Height();
-    RecognizeCards(state, kModel, state.HandSlots, 17);
+    state.RefGlyphHeight = slots[15].Glyph.Height();
+    RecognizeCards(state, kModel, slots, 17);
     const TallyCounts expected = {2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
     EXPECT_EQ(state.Tally, expected);
     EXPECT_EQ(state.JokerCount, 2);

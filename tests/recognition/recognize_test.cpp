@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/glyphs/glyph_set.h"
+#include "testing/glyphs/glyph_set.h"
 
 namespace qv {
 namespace {
@@ -50,9 +50,9 @@ PixelImage Card(char letter) {
   static const std::string kRanks = "A23456789TJQK";
   switch (letter) {
     case 'R':
-      return DrawRankGlyph(kRedJoker, InkColour::kRed, kSize);
+      return DrawRankGlyph(kRedJokerCard, InkColour::kRed, kSize);
     case 'B':
-      return DrawRankGlyph(kBlackJoker, InkColour::kBlack, kSize);
+      return DrawRankGlyph(kBlackJokerCard, InkColour::kBlack, kSize);
     case 'n': {
       PixelImage mark(8, kSize - kJokerMarkDrop, MakeColour(0, 0, 0));
       mark.FillRect(0, mark.Height() / 2, 8, mark.Height() / 2 + 1, MakeColour(128, 128, 128));
@@ -69,29 +69,31 @@ TEST(DetectJoker, FirstDarkOrRedPixelOfTheMiddleRowDecides) {
     std::int32_t expected;
   };
   const Case cases[] = {
-      {{"KKKK", "KKKK", "gRKg", "KKKK"}, kRedJoker},
-      {{"RRRR", "RRRR", ".gKR", "RRRR"}, kBlackJoker},
+      {{"KKKK", "KKKK", "gRKg", "KKKK"}, kRedJokerCard},
+      {{"RRRR", "RRRR", ".gKR", "RRRR"}, kBlackJokerCard},
       {{"KKKK", "KKKK", ".gg.", "KKKK"}, 0},
       // Seven rows: the middle row is row 3; eight rows: row 4.
-      {{"....", "....", "....", "..K.", "....", "....", "...."}, kBlackJoker},
+      {{"....", "....", "....", "..K.", "....", "....", "...."}, kBlackJokerCard},
       {{"....", "....", "....", "..K.", "....", "....", "....", "...."}, 0},
-      {{"....", "....", "....", "....", "R...", "....", "....", "...."}, kRedJoker},
+      {{"....", "....", "....", "....", "R...", "....", "....", "...."}, kRedJokerCard},
   };
   for (const Case& c : cases) {
-    TrackingState state;
+    RecognitionState state;
+    SlotArray slots;
     const std::int32_t result = DetectJoker(state, FromRows(c.rows));
     EXPECT_EQ(result, c.expected);
     EXPECT_EQ(state.JokerCount, result == 0 ? 0 : 1);
-    EXPECT_EQ(state.Tally[13], result == kBlackJoker ? 1 : 0);
-    EXPECT_EQ(state.Tally[14], result == kRedJoker ? 1 : 0);
+    EXPECT_EQ(state.Tally[13], result == kBlackJokerCard ? 1 : 0);
+    EXPECT_EQ(state.Tally[14], result == kRedJokerCard ? 1 : 0);
   }
 }
 
 TEST(DetectJoker, SetsTheCounterAndStopsAtTwoJokers) {
-  TrackingState state;
+  RecognitionState state;
+  SlotArray slots;
   state.Tally[13] = 5;
   state.JokerCount = 1;
-  EXPECT_EQ(DetectJoker(state, FromRows({"K", "K"})), kBlackJoker);
+  EXPECT_EQ(DetectJoker(state, FromRows({"K", "K"})), kBlackJokerCard);
   EXPECT_EQ(state.Tally[13], 1);
   EXPECT_EQ(state.JokerCount, 2);
   EXPECT_EQ(DetectJoker(state, FromRows({"R", "R"})), 0);
@@ -136,13 +138,15 @@ class RecognizeRuns : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(RecognizeRuns, JokerRules) {
   const RunCase& c = GetParam();
-  TrackingState state;
+  RecognitionState state;
+  SlotArray slots;
   state.RefGlyphHeight = c.ref_height;
   state.JokerCount = c.jokers_before;
   for (std::size_t i = 0; i < c.cards.size(); ++i)
-    state.HandSlots[i].Glyph = Card(c.cards[i]);
+    slots[i].Glyph = Card(c.cards[i]);
 
-  RecognizeCards(state, kModel, state.HandSlots, static_cast<std::int32_t>(c.cards.size()));
+  std::vector<CardDecision> decisions;
+  RecognizeCards(state, kModel, slots, static_cast<std::int32_t>(c.cards.size()), &decisions);
 
   TallyCounts expected{};
   for (auto [counter, count] : c.tally)
@@ -151,61 +155,86 @@ TEST_P(RecognizeRuns, JokerRules) {
   EXPECT_EQ(state.JokerCount, c.jokers_after);
   std::string scored;
   for (std::size_t i = 0; i < c.cards.size(); ++i) {
-    const PixelImage& glyph = state.HandSlots[i].Glyph;
+    const PixelImage& glyph = slots[i].Glyph;
     scored += glyph.Width() == 20 && glyph.Height() == 20 ? 's' : '-';
   }
   EXPECT_EQ(scored, c.scored);
+
+  // The record tells the same story, card by card: what was scored, what
+  // was found a joker, and counts that make the tally.
+  ASSERT_EQ(decisions.size(), c.cards.size());
+  std::string recorded;
+  TallyCounts sum{};
+  for (const CardDecision& d : decisions) {
+    recorded += d.Scored ? 's' : '-';
+    EXPECT_EQ(d.Joker != kNoCard, !d.Scored);
+    if (d.Joker != kNoCard) {
+      EXPECT_TRUE(d.JokerTested);
+      EXPECT_EQ(d.Card, d.Joker);
+    }
+    // A joker's counter is set, not added to.
+    auto& n = sum[static_cast<std::size_t>(TallySlotOf(d.Card))];
+    if (d.Joker != kNoCard) {
+      n = 1;
+    } else if (d.Card != kNoCard) {
+      ++n;
+    }
+  }
+  EXPECT_EQ(recorded, c.scored);
+  EXPECT_EQ(sum, state.Tally);
 }
 
 // Counters: 4 is the 5, 5 the 6, 13 the black joker, 14 the red joker.
-INSTANTIATE_TEST_SUITE_P(Table, RecognizeRuns,
-                         ::testing::Values(
-                             // A short first glyph is tested; after a black joker nothing else is.
-                             RunCase{"B56B", 16, 0, {{13, 1}, {4, 1}, {5, 1}}, 1, "-sss"},
-                             // Red then black: both found, the last glyph is not tested.
-                             RunCase{"RB55B", 16, 0, {{14, 1}, {13, 1}, {4, 2}}, 2, "--sss"},
-                             // Red, then a short glyph that is no joker: tested and scored; the
-                             // last glyph is tested again.
-                             RunCase{"Rn5B", 16, 0, {{14, 1}, {13, 1}, {4, 1}}, 2, "-ss-"},
-                             // Red, then an ordinary glyph: no test on it, none on the last.
-                             RunCase{"R55B", 16, 0, {{14, 1}, {4, 2}}, 1, "-sss"},
-                             // The last glyph is tested when no joker was found before it.
-                             RunCase{"55B", 16, 0, {{13, 1}, {4, 2}}, 1, "ss-"},
-                             RunCase{"n5R", 16, 0, {{14, 1}, {4, 1}}, 1, "ss-"},
-                             RunCase{"5B", 16, 1, {{13, 1}, {4, 1}}, 2, "s-"},
-                             // A middle glyph is never tested.
-                             RunCase{"5B5", 16, 0, {{4, 2}}, 0, "sss"},
-                             // No reference height yet: nothing is short.
-                             RunCase{"B5", 0, 0, {{4, 1}}, 0, "ss"},
-                             // Both jokers already seen this round: short glyphs are scored.
-                             RunCase{"B5R", 16, 2, {{4, 1}}, 2, "sss"},
-                             // One card: step 1 tests it, step 3 repeats the test harmlessly.
-                             RunCase{"B", 16, 0, {{13, 1}}, 1, "-"},
-                             RunCase{"n", 16, 0, {}, 0, "s"},
-                             // Two red marks: the counter is set, not added to.
-                             RunCase{"RR", 16, 0, {{14, 1}}, 2, "--"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecognizeRuns,
+    ::testing::Values(
+        // A short first glyph is tested; after a black joker nothing else is.
+        RunCase{"B56B", 16, 0, {{13, 1}, {4, 1}, {5, 1}}, 1, "-sss"},
+        // Red then black: both found, the last glyph is not tested.
+        RunCase{"RB55B", 16, 0, {{14, 1}, {13, 1}, {4, 2}}, 2, "--sss"},
+        // Red, then a short glyph that is no joker: tested and scored; the
+        // last glyph is tested again.
+        RunCase{"Rn5B", 16, 0, {{14, 1}, {13, 1}, {4, 1}}, 2, "-ss-"},
+        // Red, then an ordinary glyph: no test on it, none on the last.
+        RunCase{"R55B", 16, 0, {{14, 1}, {4, 2}}, 1, "-sss"},
+        // The last glyph is tested when no joker was found before it.
+        RunCase{"55B", 16, 0, {{13, 1}, {4, 2}}, 1, "ss-"},
+        RunCase{"n5R", 16, 0, {{14, 1}, {4, 1}}, 1, "ss-"},
+        RunCase{"5B", 16, 1, {{13, 1}, {4, 1}}, 2, "s-"},
+        // A middle glyph is never tested.
+        RunCase{"5B5", 16, 0, {{4, 2}}, 0, "sss"},
+        // No reference height yet: nothing is short.
+        RunCase{"B5", 0, 0, {{4, 1}}, 0, "ss"},
+        // Both jokers already seen this round: short glyphs are scored.
+        RunCase{"B5R", 16, 2, {{4, 1}}, 2, "sss"},
+        // One card: tested as the first card, and again as the last, harmlessly.
+        RunCase{"B", 16, 0, {{13, 1}}, 1, "-"}, RunCase{"n", 16, 0, {}, 0, "s"},
+        // Two red marks: the counter is set, not added to.
+        RunCase{"RR", 16, 0, {{14, 1}}, 2, "--"}));
 
 TEST(RecognizeCards, ShortMeansTwoPixelsLower) {
   for (int height : {14, 15}) {
-    TrackingState state;
+    RecognitionState state;
+    SlotArray slots;
     state.RefGlyphHeight = 16;
-    state.HandSlots[0].Glyph = PixelImage(6, height, MakeColour(0, 0, 0));
-    RecognizeCards(state, kModel, state.HandSlots, 1);
+    slots[0].Glyph = PixelImage(6, height, MakeColour(0, 0, 0));
+    RecognizeCards(state, kModel, slots, 1);
     EXPECT_EQ(state.Tally[13], height == 14 ? 1 : 0) << height;
   }
 }
 
 TEST(RecognizeCards, TallyHoldsThisRunOnly) {
-  TrackingState state;
+  RecognitionState state;
+  SlotArray slots;
   state.Tally.fill(7);
   const std::string run = "A2TJQK55";
   for (std::size_t i = 0; i < run.size(); ++i)
-    state.HandSlots[i].Glyph = Card(run[i]);
-  const SlotArray fresh = state.HandSlots;
+    slots[i].Glyph = Card(run[i]);
+  const SlotArray fresh = slots;
   const TallyCounts expected = {1, 1, 0, 0, 2, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
   for (int call = 0; call < 2; ++call) {
-    state.HandSlots = fresh;
-    RecognizeCards(state, kModel, state.HandSlots, static_cast<std::int32_t>(run.size()));
+    slots = fresh;
+    RecognizeCards(state, kModel, slots, static_cast<std::int32_t>(run.size()));
     EXPECT_EQ(state.Tally, expected);
   }
   // The last glyph scored leaves its features and scores behind.
@@ -215,27 +244,29 @@ TEST(RecognizeCards, TallyHoldsThisRunOnly) {
 
 TEST(RecognizeCards, RefusedAndEmptyCountsOnlyClearTheTally) {
   for (std::int32_t count : {26, 1000, 0, -3}) {
-    TrackingState state;
+    RecognitionState state;
+    SlotArray slots;
     state.RefGlyphHeight = 16;
     for (int i = 0; i < kSlotCount; ++i)
-      state.HandSlots[i].Glyph = Card(i == 0 ? 'B' : '5');
-    const SlotArray before = state.HandSlots;
+      slots[i].Glyph = Card(i == 0 ? 'B' : '5');
+    const SlotArray before = slots;
     state.Tally.fill(3);
     state.LastScores.fill(9);
-    RecognizeCards(state, kModel, state.HandSlots, count);
+    RecognizeCards(state, kModel, slots, count);
     EXPECT_THAT(state.Tally, Each(0)) << count;
     EXPECT_EQ(state.JokerCount, 0);
     EXPECT_THAT(state.LastScores, Each(9));
     for (int i = 0; i < kSlotCount; ++i)
-      EXPECT_EQ(state.HandSlots[i].Glyph, before[i].Glyph);
+      EXPECT_EQ(slots[i].Glyph, before[i].Glyph);
   }
 }
 
 TEST(RecognizeCards, FullSlotArray) {
-  TrackingState state;
-  for (CardSlot& slot : state.RightSlots)
+  RecognitionState state;
+  SlotArray slots;
+  for (CardSlot& slot : slots)
     slot.Glyph = Card('Q');
-  RecognizeCards(state, kModel, state.RightSlots, kSlotCount);
+  RecognizeCards(state, kModel, slots, kSlotCount);
   EXPECT_EQ(state.Tally[11], kSlotCount);
 }
 

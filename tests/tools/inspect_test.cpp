@@ -12,8 +12,8 @@
 #include <string>
 
 #include "resources/png_io.h"
+#include "testing/table/game_table.h"
 #include "tools/inspect/inspect_json.h"
-#include "tools/table/game_table.h"
 
 #ifdef QV_INSPECT_EXE
 #include <sys/wait.h>

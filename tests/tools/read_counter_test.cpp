@@ -2,7 +2,7 @@
 // whatever the tally images' places and visibility say, the rendered client
 // area must show the same number of cells. (The end-to-end test reads the
 // real window with it through whole rounds.)
-#include "tools/e2e/read_counter.h"
+#include "testing/e2e/read_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <random>
 
 #include "platform/sim_desktop.h"
-#include "tools/table/simulated_game.h"
+#include "testing/table/simulated_game.h"
 
 namespace qv::e2e {
 namespace {
@@ -31,18 +31,18 @@ TEST(ReadCounterPixels, FollowsTheTallyImagesThroughRandomRounds) {
   form.Create();
   std::mt19937 rng(7);
   for (int round = 0; round < 6; ++round) {
-    form.ResetTallyDisplay();
+    form.Display.ResetTallyDisplay();
     std::array<int, 15> seen{};  // cards of each rank counted so far
     for (int run = 0; run < 12; ++run) {
-      const int kind = static_cast<int>(rng() % 3);
-      form.State.Tally.fill(0);
+      const auto kind = static_cast<TallyKind>(rng() % 3);
+      form.Tracker.State.Tally.fill(0);
       for (int k = 0; k < 15; ++k) {
         const int left = (k < 13 ? 4 : 1) - seen[k];
         const int take = left > 0 ? static_cast<int>(rng() % 4 == 0) * (1 + rng() % left) : 0;
-        form.State.Tally[k] = take;
+        form.Tracker.State.Tally[k] = take;
         seen[k] += take;
       }
-      form.ShowTally(kind);
+      form.Display.ShowTally(kind, form.Tracker.State.Tally);
       const table::Truth state = table::ReadCounter(form);
       const table::Truth shown = ReadCounterPixels(form.RenderClient());
       ASSERT_EQ(shown, state) << "round " << round << ", run " << run << "\n"

@@ -47,7 +47,7 @@ std::vector<int> ReadRanks(const PartReading& part) {
 std::string RankList(const std::vector<int>& ranks) {
   std::string text;
   for (int rank : ranks)
-    text += (text.empty() ? "" : " ") + RankName(rank);
+    text += std::string(text.empty() ? "" : " ") + CardName(rank);
   return text.empty() ? "-" : text;
 }
 

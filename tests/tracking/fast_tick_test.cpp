@@ -12,11 +12,11 @@ TEST_F(FastTick, ReadsTheDealtHandOnceAndLocksTheWindow) {
   ShowHand(hand);
   form.Timer1Timer();
 
-  EXPECT_TRUE(form.State.HandRead);
-  EXPECT_FALSE(form.State.RoundArmed);
-  EXPECT_EQ(form.State.GameWindow, game->Window());
+  EXPECT_TRUE(form.Tracker.State.HandRead);
+  EXPECT_FALSE(form.Tracker.State.RoundArmed);
+  EXPECT_EQ(form.Tracker.State.GameWindow, game->Window());
   EXPECT_TRUE(form.Timer2.Enabled());
-  EXPECT_EQ(form.State.CardPitch, table().Geometry().CardPitch);
+  EXPECT_EQ(form.Tracker.State.CardPitch, table().Geometry().CardPitch);
   EXPECT_EQ(Shown(), SeenInHand(hand));
   EXPECT_EQ(Slept(), 0u);
 
@@ -31,10 +31,10 @@ class OtherHandSizes : public TickTest, public ::testing::WithParamInterface<int
 TEST_P(OtherHandSizes, AreNoDealtHand) {
   ShowHand(Cards(5, GetParam()));
   form.Timer1Timer();
-  EXPECT_FALSE(form.State.HandRead);
+  EXPECT_FALSE(form.Tracker.State.HandRead);
   EXPECT_EQ(Shown(), FreshTruth());
   EXPECT_EQ(Slept(), 100u);
-  EXPECT_GT(form.State.HandLineY, 5);
+  EXPECT_GT(form.Tracker.State.HandLineY, 5);
 }
 INSTANTIATE_TEST_SUITE_P(Sizes, OtherHandSizes, ::testing::Values(16, 18, 20));
 
@@ -45,13 +45,13 @@ TEST_F(FastTick, AGlyphTooSmallAtSlot9CountsNothing) {
   table().Invalidate();
   form.Timer1Timer();
 
-  EXPECT_FALSE(form.State.HandRead);
+  EXPECT_FALSE(form.Tracker.State.HandRead);
   EXPECT_EQ(Shown(), FreshTruth());
   EXPECT_EQ(Slept(), 100u);
-  EXPECT_EQ(form.State.CardPitch, table().Geometry().CardPitch);  // measured, kept
+  EXPECT_EQ(form.Tracker.State.CardPitch, table().Geometry().CardPitch);  // measured, kept
   for (int i = 0; i < 9; ++i)
-    EXPECT_FALSE(form.State.HandSlots[i].Glyph.Empty()) << i;
-  EXPECT_TRUE(form.State.HandSlots[10].Glyph.Empty());
+    EXPECT_FALSE(form.Tracker.State.HandSlots[i].Glyph.Empty()) << i;
+  EXPECT_TRUE(form.Tracker.State.HandSlots[10].Glyph.Empty());
 
   // The glyph redrawn: the next look sees the line it found and edges on
   // the left while armed, so it starts the round afresh; the one after
@@ -61,7 +61,7 @@ TEST_F(FastTick, AGlyphTooSmallAtSlot9CountsNothing) {
   form.Timer1Timer();
   EXPECT_EQ(Slept(), 200u);
   form.Timer1Timer();
-  EXPECT_TRUE(form.State.HandRead);
+  EXPECT_TRUE(form.Tracker.State.HandRead);
   EXPECT_EQ(Shown(), SeenInHand(hand));
 }
 
@@ -78,7 +78,7 @@ TEST_F(FastTick, LandlordsCardsAreReadWhenRaisedAboveTheHand) {
   table().Invalidate();
   form.Timer1Timer();
 
-  EXPECT_TRUE(form.State.BottomDone);
+  EXPECT_TRUE(form.Tracker.State.BottomDone);
   EXPECT_EQ(Shown(), SeenInHand(all));
   EXPECT_EQ(Slept(), 0u);
 }
@@ -101,7 +101,7 @@ TEST_P(LandlordsTopLine, IsTakenBelowRow5) {
   table().MutableGeometry().RaisedTop = table().Geometry().HandStrip.Top + row;
   table().Invalidate();
   form.Timer1Timer();
-  EXPECT_EQ(form.State.BottomDone, row == 6);
+  EXPECT_EQ(form.Tracker.State.BottomDone, row == 6);
   EXPECT_EQ(Shown(), row == 6 ? SeenInHand(all) : SeenInHand(hand));
 }
 INSTANTIATE_TEST_SUITE_P(Rows, LandlordsTopLine, ::testing::Values(5, 6));
@@ -116,7 +116,7 @@ TEST_F(FastTick, ANewDealEndsTheRoundOnceTheLeftOfTheHandWasSeenEmpty) {
   // The hand shrinks as the user plays: the left part empties and arms.
   ShowHand(std::vector<Card>(first.begin(), first.begin() + 12));
   form.Timer1Timer();
-  EXPECT_TRUE(form.State.RoundArmed);
+  EXPECT_TRUE(form.Tracker.State.RoundArmed);
   EXPECT_EQ(Shown(), SeenInHand(first));
 
   // The next deal fills it: reset, display back to the start, 200 ms wait.
@@ -125,28 +125,28 @@ TEST_F(FastTick, ANewDealEndsTheRoundOnceTheLeftOfTheHandWasSeenEmpty) {
   form.Timer1Timer();
   EXPECT_EQ(Slept(), 200u);
   EXPECT_EQ(Shown(), FreshTruth());
-  EXPECT_EQ(form.State.HandLineY, 0);
-  EXPECT_EQ(form.State.GameWindow, kNoWindow);
+  EXPECT_EQ(form.Tracker.State.HandLineY, 0);
+  EXPECT_EQ(form.Tracker.State.GameWindow, kNoWindow);
 
   form.Timer1Timer();
-  EXPECT_TRUE(form.State.HandRead);
+  EXPECT_TRUE(form.Tracker.State.HandRead);
   EXPECT_EQ(Shown(), SeenInHand(second));
 }
 
 TEST_F(FastTick, DuringTheDealAFoundLineAndAnEdgeOnTheLeftResetTheRound) {
   ShowHand(Cards(31, 15));  // the deal still running
   form.Timer1Timer();
-  EXPECT_GT(form.State.HandLineY, 5);
+  EXPECT_GT(form.Tracker.State.HandLineY, 5);
   EXPECT_EQ(Slept(), 100u);
 
   form.Timer1Timer();  // the left part shows an edge while armed
   EXPECT_EQ(Slept(), 200u);
-  EXPECT_EQ(form.State.HandLineY, 0);
+  EXPECT_EQ(form.Tracker.State.HandLineY, 0);
 
   const std::vector<Card> hand = Cards(31, 17);
   ShowHand(hand);
   form.Timer1Timer();
-  EXPECT_TRUE(form.State.HandRead);
+  EXPECT_TRUE(form.Tracker.State.HandRead);
   EXPECT_EQ(Shown(), SeenInHand(hand));
 }
 
@@ -158,10 +158,10 @@ TEST_F(FastTick, TheLockedWindowClosedWhileAnotherLiesUnderTheCentre) {
   desktop.DestroyWindow(game->Window());
 
   form.Timer1Timer();
-  EXPECT_EQ(form.State.GameWindow, kNoWindow);
-  EXPECT_FALSE(form.State.HandRead);
-  EXPECT_FALSE(form.State.BottomDone);
-  EXPECT_TRUE(form.State.RoundArmed);
+  EXPECT_EQ(form.Tracker.State.GameWindow, kNoWindow);
+  EXPECT_FALSE(form.Tracker.State.HandRead);
+  EXPECT_FALSE(form.Tracker.State.BottomDone);
+  EXPECT_TRUE(form.Tracker.State.RoundArmed);
   EXPECT_EQ(Shown(), SeenInHand(hand));  // the display keeps the round
 
   for (int i = 0; i < 20; ++i)
@@ -210,7 +210,7 @@ TEST(FastTickOnOtherWindows, NothingIsCountedFromWhatIsNotAGame) {
       form.Timer1Timer();
       form.Timer2Timer();
     }
-    EXPECT_FALSE(form.State.HandRead);
+    EXPECT_FALSE(form.Tracker.State.HandRead);
     EXPECT_EQ(ReadCounter(form), FreshTruth());
     desktop.DestroyWindow(window);
   }

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "tools/table/game_table.h"
+#include "testing/table/game_table.h"
 
 namespace qv::table {
 namespace {

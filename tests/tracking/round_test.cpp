@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sim_desktop.h"
-#include "tools/table/simulated_game.h"
+#include "testing/table/simulated_game.h"
 
 namespace qv::table {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/sim_desktop.h"
-#include "tools/table/simulated_game.h"
+#include "testing/table/simulated_game.h"
 
 namespace qv::table {
 
@@ -78,7 +78,7 @@ class TickTest : public ::testing::Test {
     std::vector<Card> hand = Cards(seed, 17);
     ShowHand(hand);
     form.Timer1Timer();
-    EXPECT_TRUE(form.State.HandRead);
+    EXPECT_TRUE(form.Tracker.State.HandRead);
     Slept();
     return hand;
   }

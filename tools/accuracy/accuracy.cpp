@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/sim_desktop.h"
-#include "tools/table/simulated_game.h"
+#include "testing/table/simulated_game.h"
 
 namespace {
 

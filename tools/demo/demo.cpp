@@ -12,7 +12,7 @@
 
 #include "platform/sim_desktop.h"
 #include "resources/png_io.h"
-#include "tools/table/simulated_game.h"
+#include "testing/table/simulated_game.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string Describe(const Event& event) {
   static const char* const kSeats[] = {"you", "right opponent", "left opponent"};
   std::string cards;
   for (const Card& c : event.Cards)
-    cards += " " + CardName(c.Rank);
+    cards += std::string(" ") + CardName(c.Rank);
   const char* seat = kSeats[static_cast<int>(event.Who)];
   switch (event.Kind) {
     case EventKind::kClearTable:

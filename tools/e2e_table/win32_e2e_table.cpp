@@ -30,8 +30,8 @@
 #include <io.h>
 #include <shellapi.h>
 
-#include "tools/e2e/read_counter.h"
-#include "tools/table/game_table.h"
+#include "testing/e2e/read_counter.h"
+#include "testing/table/game_table.h"
 
 namespace {
 
@@ -206,14 +206,14 @@ PixelImage CaptureCounterClient(const Counter& counter) {
 std::string Columns(const Truth& shown, const Truth& truth) {
   std::string text = "  rank  left unseen right | truth: left unseen right\n";
   for (int row = 1; row <= qv::e2e::kRows; ++row) {
-    const int rank = qv::e2e::RankOfRow(row);
+    const int rank = qv::CardOfDisplayRow(row);
     const int k = rank - 1;
     const bool differs = shown.Left[k] != truth.Left[k] || shown.Unseen[k] != truth.Unseen[k] ||
                          shown.Right[k] != truth.Right[k];
     char line[128];
-    std::snprintf(line, sizeof line, "  %-5s %4d %6d %5d | %11d %6d %5d%s\n",
-                  qv::table::CardName(rank).c_str(), shown.Left[k], shown.Unseen[k], shown.Right[k],
-                  truth.Left[k], truth.Unseen[k], truth.Right[k], differs ? "   <-- differs" : "");
+    std::snprintf(line, sizeof line, "  %-5s %4d %6d %5d | %11d %6d %5d%s\n", qv::CardName(rank),
+                  shown.Left[k], shown.Unseen[k], shown.Right[k], truth.Left[k], truth.Unseen[k],
+                  truth.Right[k], differs ? "   <-- differs" : "");
     text += line;
   }
   return text;

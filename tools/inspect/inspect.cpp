@@ -5,7 +5,7 @@
 #include <map>
 
 #include "app/main_form.h"
-#include "capture/strips.h"
+#include "capture/capture.h"
 #include "imaging/binarize.h"
 #include "imaging/glyph.h"
 #include "imaging/scanners.h"
@@ -24,8 +24,6 @@ using regions::kMinGlyphRise;
 using regions::kMinGlyphSpan;
 constexpr int kLowestHandLine = regions::kLowestTopLine;
 constexpr int kLowestTableLine = regions::kTableLineSettled;
-// A glyph this much lower than the dealt hand's is a joker candidate.
-constexpr int kJokerHeightDrop = 2;
 
 std::string Format(const char* format, auto... args) {
   char text[256];
@@ -88,66 +86,43 @@ void TakeEdges(const SlotArray& slots, int count, PartReading& part) {
     part.Edges.push_back(slots[i].EdgeX);
 }
 
-// Each card of a run through the rules of RecognizeCards, on copies of the
-// glyphs: joker tests at the tested places, the template path for the rest.
-// Then the program's own RecognizeCards on the run, whose Tally the per-card
-// decisions must add up to.
+// The program's own RecognizeCards on the run, with a record of what it
+// decided about each card; the per-card decisions must add up to its Tally.
 void Recognise(TForm1& form, SlotArray& slots, int count, PartReading& part) {
-  TrackingState& s = form.State;
-  const PixelImage& model = form.Img_MoBan_GuiYi.Picture;
-  TrackingState trial;
-  trial.RefGlyphHeight = s.RefGlyphHeight;
-  trial.JokerCount = s.JokerCount;
-
+  TrackingState& s = form.Tracker.State;
   part.Cards.clear();
-  int latest = 0;
   for (int i = 0; i < count; ++i) {
     CardReading card;
     card.Slot = i;
     card.EdgeX = slots[i].EdgeX;
     card.GlyphRect = slots[i].GlyphRect;
-    PixelImage glyph = slots[i].Glyph;
-    card.GlyphWidth = glyph.Width();
-    card.GlyphHeight = glyph.Height();
-
-    const bool may_test =
-        s.RefGlyphHeight - glyph.Height() >= kJokerHeightDrop && trial.JokerCount < 2;
-    const bool tested_place =
-        i == 0 || (latest == kRedJoker && i == 1) || (latest == 0 && i == count - 1);
-    if (may_test && tested_place) {
-      card.JokerTested = true;
-      // The three places are tried in order; a place that does not apply
-      // leaves the result as it is, and a repeated test on the same glyph
-      // gives the same answer, so one test stands for them.
-      latest = DetectJoker(trial, glyph);
-    }
-    if (card.JokerTested && latest != 0) {
-      card.Joker = latest;
-      card.Rank = latest;
-    } else {
-      ScaleToTemplate(model, glyph);
-      BinarizeBitmap(glyph);
-      card.Scored = true;
-      card.Feature = ExtractProfileFeatures(glyph);
-      card.Score = CorrelateTemplates(card.Feature, RankTemplates, kFeatureCount);
-      card.Rank = BestRank(card.Score);
-    }
+    card.GlyphWidth = slots[i].Glyph.Width();  // as cut, before the scaling
+    card.GlyphHeight = slots[i].Glyph.Height();
     part.Cards.push_back(card);
   }
 
-  RecognizeCards(s, model, slots, count);
+  std::vector<CardDecision> decisions;
+  RecognizeCards(s, form.Img_MoBan_GuiYi.Picture, slots, count, &decisions);
   part.Tally = s.Tally;
   TallyCounts sum{};
-  for (const CardReading& card : part.Cards) {
-    if (card.Rank > 0) ++sum[static_cast<std::size_t>(card.Rank - 1)];
+  for (std::size_t i = 0; i < part.Cards.size() && i < decisions.size(); ++i) {
+    CardReading& card = part.Cards[i];
+    const CardDecision& decision = decisions[i];
+    card.JokerTested = decision.JokerTested;
+    card.Joker = decision.Joker;
+    card.Scored = decision.Scored;
+    card.Feature = decision.Feature;
+    card.Score = decision.Score;
+    card.Rank = decision.Card;
+    if (card.Rank > 0) ++sum[static_cast<std::size_t>(TallySlotOf(card.Rank))];
   }
-  part.TallyAgrees = sum == s.Tally && trial.JokerCount == s.JokerCount;
+  part.TallyAgrees = sum == s.Tally && decisions.size() == part.Cards.size();
 }
 
 void ReadHand(TForm1& form, const PixelImage& strip, Reading& r) {
-  TrackingState& s = form.State;
+  TrackingState& s = form.Tracker.State;
   PartReading& part = r.Hand;
-  const int n = form.ReadDealtHand(strip);
+  const int n = form.Tracker.ReadDealtHand(strip);
   part.LineY = s.HandLineY;
   if (n == kDealtCards) {
     part.Read = true;
@@ -175,14 +150,14 @@ void ReadHand(TForm1& form, const PixelImage& strip, Reading& r) {
 }
 
 void ReadLandlord(TForm1& form, const PixelImage& strip, Reading& r) {
-  TrackingState& s = form.State;
+  TrackingState& s = form.Tracker.State;
   PartReading& part = r.Landlord;
   const int hand_line = r.HandLineY;
   if (hand_line <= kLowestHandLine) {
     part.Problem = "no top line of the hand to look above";
     return;
   }
-  if (form.ReadBottomCards(strip, hand_line)) {
+  if (form.Tracker.ReadBottomCards(strip, hand_line)) {
     part.Read = true;
     part.LineY = FindRowTopLine(strip, regions::LandlordTopLine(strip.Width(), hand_line));
     TakeEdges(s.HandSlots, kLandlordCards, part);
@@ -210,7 +185,7 @@ void ReadLandlord(TForm1& form, const PixelImage& strip, Reading& r) {
 // Both plays, looked at twice as two slow ticks would, so that a play whose
 // size two looks agree on is read.
 void ReadPlays(TForm1& form, const PixelImage& strip, Reading& r) {
-  TrackingState& s = form.State;
+  TrackingState& s = form.Tracker.State;
   s.TableLineY = FindRowTopLine(strip, regions::TableTopLine(strip.Width(), strip.Height()));
   r.TableLineY = s.TableLineY;
   r.Left.LineY = r.Right.LineY = s.TableLineY;
@@ -240,8 +215,8 @@ void ReadPlays(TForm1& form, const PixelImage& strip, Reading& r) {
 
   int left = 0, right = 0;
   for (int look = 0; look < 2; ++look) {
-    left = form.ReadLeftPlay(strip);
-    right = form.ReadRightPlay(strip);
+    left = form.Tracker.ReadLeftPlay(strip);
+    right = form.Tracker.ReadRightPlay(strip);
   }
   const struct {
     PartReading& Part;
@@ -283,47 +258,31 @@ bool IsWindowPicture(int width, int height) {
   return IsAcceptedGameWindowSize(Rect{0, 0, width, height});
 }
 
-std::string RankName(int rank) {
-  static const char* const kNames[] = {"?", "A", "2",  "3", "4", "5", "6",  "7",
-                                       "8", "9", "10", "J", "Q", "K", "BJ", "RJ"};
-  return rank >= 0 && rank <= 15 ? kNames[rank] : "?";
-}
+namespace {
 
-Reading Inspect(const PixelImage& picture, const Options& options) {
-  Reading r;
-  r.PictureWidth = picture.Width();
-  r.PictureHeight = picture.Height();
-  r.Screen = !IsWindowPicture(picture.Width(), picture.Height());
+// Where the game window lies in the picture: the whole picture for a window
+// picture, the caller's rectangle on a screen. Nothing, with the problem
+// said, when a screen comes without one.
+std::optional<Rect> WindowOfPicture(const PixelImage& picture, const Options& options, Reading& r) {
   if (picture.Empty()) {
     r.Problem = "the picture has no pixels";
-    return r;
+    return std::nullopt;
   }
-
-  // The picture is the screen; a window picture is a window filling it.
-  Rect window_rect{0, 0, picture.Width(), picture.Height()};
-  if (r.Screen) {
-    if (!options.Window) {
-      r.Problem = Format(
-          "a whole screen of %d x %d: the game window's rectangle is not known (a window "
-          "picture is 701..899 x 601..799)",
-          picture.Width(), picture.Height());
-      return r;
-    }
-    window_rect = *options.Window;
+  if (!r.Screen) return Rect{0, 0, picture.Width(), picture.Height()};
+  if (!options.Window) {
+    r.Problem = Format(
+        "a whole screen of %d x %d: the game window's rectangle is not known (a window "
+        "picture is 701..899 x 601..799)",
+        picture.Width(), picture.Height());
+    return std::nullopt;
   }
-  SimDesktop desktop(picture.Width(), picture.Height());
-  const WindowHandle window = desktop.AddWindow(window_rect);
-  desktop.SetWindowPainter(window, [&picture, window_rect](const Rect& area, PixelImage& out) {
-    Blit(picture, out, -(window_rect.Left + area.Left), -(window_rect.Top + area.Top));
-  });
+  return *options.Window;
+}
 
-  // A main form that never shows its own window: the counter's window would
-  // lie over the picture's top right.
-  TForm1 form(desktop);
-  form.State.StartUp();
-  TrackingState& s = form.State;
-
-  if (form.FindGameWindow(s.GameRect) == kNoWindow) {
+// The game window as the fast tick finds it, and the strips it would copy;
+// false, with the reason, when it finds none.
+bool FindWindow(SimDesktop& desktop, TrackingState& s, Reading& r) {
+  if (FindGameWindow(desktop, s.GameRect) == kNoWindow) {
     const int cx = desktop.ScreenWidth() / 2;
     const int cy = desktop.ScreenHeight() / 2;
     if (desktop.WindowFromPoint(cx, cy) == kNoWindow) {
@@ -334,21 +293,19 @@ Reading Inspect(const PixelImage& picture, const Options& options) {
           "601..799)",
           s.GameRect.Right - s.GameRect.Left, s.GameRect.Bottom - s.GameRect.Top);
     }
-    return r;
+    return false;
   }
   r.WindowFound = true;
   r.Window = s.GameRect;
   r.HandStrip = HandStripRect(r.Window);
   r.TableStrip = TableStripRect(r.Window);
+  return true;
+}
 
-  // The fast tick: the dealt hand, then the landlord's cards.
-  form.CaptureHandStrip(s.GameRect);
-  BinarizeBitmap(s.HandWorkImage);
-  ReadHand(form, s.HandWorkImage, r);
-
-  // What the landlord's cards and the plays need of earlier looks: the hand's
-  // line, the pitch and the glyph height, from the dealt hand when it was
-  // read here.
+// What the landlord's cards and the plays need of earlier looks: the hand's
+// line, the pitch and the glyph height, from the dealt hand when it was read
+// here, else from the hand row or the caller.
+void TakeEarlierLooks(TrackingState& s, const Options& options, Reading& r) {
   r.HandLineY = r.Hand.Read ? s.HandLineY : LowestTopLine(s.HandWorkImage);
   if (s.CardPitch > 0) {
     r.PitchSource = "dealt hand";
@@ -362,10 +319,42 @@ Reading Inspect(const PixelImage& picture, const Options& options) {
   if (s.RefGlyphHeight <= 0 && options.RefGlyphHeight > 0) {
     s.RefGlyphHeight = options.RefGlyphHeight;
   }
+}
+
+}  // namespace
+
+Reading Inspect(const PixelImage& picture, const Options& options) {
+  Reading r;
+  r.PictureWidth = picture.Width();
+  r.PictureHeight = picture.Height();
+  r.Screen = !IsWindowPicture(picture.Width(), picture.Height());
+  const std::optional<Rect> window_rect = WindowOfPicture(picture, options, r);
+  if (!window_rect) return r;
+
+  // The picture is the screen; a window picture is a window filling it.
+  SimDesktop desktop(picture.Width(), picture.Height());
+  const WindowHandle window = desktop.AddWindow(*window_rect);
+  desktop.SetWindowPainter(window,
+                           [&picture, at = *window_rect](const Rect& area, PixelImage& out) {
+                             Blit(picture, out, -(at.Left + area.Left), -(at.Top + area.Top));
+                           });
+
+  // A main form that never shows its own window: the counter's window would
+  // lie over the picture's top right.
+  TForm1 form(desktop);
+  form.Tracker.State.StartUp();
+  TrackingState& s = form.Tracker.State;
+  if (!FindWindow(desktop, s, r)) return r;
+
+  // The fast tick: the dealt hand, then the landlord's cards.
+  CaptureHandStrip(desktop, s.GameRect, form.Image1.Picture, s.HandWorkImage);
+  BinarizeBitmap(s.HandWorkImage);
+  ReadHand(form, s.HandWorkImage, r);
+  TakeEarlierLooks(s, options, r);
   ReadLandlord(form, s.HandWorkImage, r);
 
   // The slow tick.
-  form.CaptureTableStrip(s.GameRect);
+  CaptureTableStrip(desktop, s.GameRect, form.Image2.Picture, s.TableWorkImage);
   BinarizeBitmap(s.TableWorkImage);
   ReadPlays(form, s.TableWorkImage, r);
 

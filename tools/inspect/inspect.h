@@ -105,9 +105,6 @@ bool IsWindowPicture(int width, int height);
 
 Reading Inspect(const PixelImage& picture, const Options& options = {});
 
-// Rank names as the counter's rows show them (A, 2, .., K, BJ, RJ; ? for 0).
-std::string RankName(int rank);
-
 // A readable table of the whole reading; with `features`, each scored card's
 // 40 features under it.
 std::string FormatReading(const Reading& reading, bool features = false);

@@ -33,7 +33,7 @@ std::string TallyText(const TallyCounts& tally) {
   std::string text;
   for (int rank = 1; rank <= 15; ++rank) {
     const int count = tally[static_cast<std::size_t>(rank - 1)];
-    if (count > 0) text += Format(" %s x%d", RankName(rank).c_str(), count);
+    if (count > 0) text += Format(" %s x%d", CardName(rank), count);
   }
   return text.empty() ? " (none)" : text;
 }
@@ -60,9 +60,9 @@ void AppendPart(std::string& out, const char* title, const PartReading& part, bo
                         : c.Joker == 14 ? "black"
                         : c.Joker == 15 ? "red"
                                         : "no";
-    out += Format("  %4d %5d  %-16s %2dx%-3d %-5s  %-4s", c.Slot, c.EdgeX,
-                  RectText(c.GlyphRect).c_str(), c.GlyphWidth, c.GlyphHeight, joker,
-                  RankName(c.Rank).c_str());
+    out +=
+        Format("  %4d %5d  %-16s %2dx%-3d %-5s  %-4s", c.Slot, c.EdgeX,
+               RectText(c.GlyphRect).c_str(), c.GlyphWidth, c.GlyphHeight, joker, CardName(c.Rank));
     if (c.Scored) {
       out += Format(" %4d |", BestScore(c));
       for (int j = 0; j < kTemplateCount; ++j)
@@ -159,7 +159,7 @@ void DrawPart(PixelImage& image, const Rect& strip, const PartReading& part) {
     DrawBox(image, ox + g.Left - 1, oy + g.Top - 1, ox + g.Right + 1, oy + g.Bottom + 1,
             kBoxColour);
     // Rank over the best score, just above the row's top line.
-    const std::string rank = RankName(c.Rank);
+    const std::string rank = CardName(c.Rank);
     const int x = ox + c.EdgeX + 2;
     const int y = oy + line - 15;
     DrawLabel(image, x, y, rank, c.Rank == 0 ? kMissColour : kLabelInk);

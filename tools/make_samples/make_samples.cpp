@@ -25,8 +25,8 @@
 #include <nlohmann/json.hpp>
 
 #include "resources/png_io.h"
-#include "tools/glyphs/glyph_set.h"
-#include "tools/table/game_table.h"
+#include "testing/glyphs/glyph_set.h"
+#include "testing/table/game_table.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ using qv::PixelImage;
 // One run of recognised cards as the tally holds it: counts for A, 2, ..., K,
 // then the black and the red joker.
 struct Run {
-  int Kind;  // 0 own hand, 1 left opponent, 2 right opponent
+  qv::TallyKind Kind;
   std::vector<int> Counts;
 };
 
@@ -33,14 +33,14 @@ struct Run {
 // (the user is the landlord) and a few plays of each opponent.
 const std::vector<Run> kRound = {
     //      A  2  3  4  5  6  7  8  9 10  J  Q  K BJ RJ
-    {0, {1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 1, 1, 2, 0, 0}},  // dealt hand
-    {0, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0}},  // landlord's cards
-    {1, {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},  // 3 4 5 6 7
-    {2, {0, 0, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0}},  // 10 10 10 4
-    {1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}},  // Q Q
-    {2, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // A A
-    {1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},  // red joker
-    {2, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // 2
+    {qv::TallyKind::kOwnHand, {1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 1, 1, 2, 0, 0}},    // dealt hand
+    {qv::TallyKind::kOwnHand, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0}},    // landlord's cards
+    {qv::TallyKind::kLeftPlay, {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},   // 3 4 5 6 7
+    {qv::TallyKind::kRightPlay, {0, 0, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0}},  // 10 10 10 4
+    {qv::TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}},   // Q Q
+    {qv::TallyKind::kRightPlay, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // A A
+    {qv::TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},   // red joker
+    {qv::TallyKind::kRightPlay, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // 2
 };
 
 // Box-averaged shrink of a square icon; its transparent parts take `under`.
@@ -127,10 +127,10 @@ int main(int argc, char** argv) {
                  out + "/counter-start.png");
 
   for (const Run& run : kRound) {
-    form.State.Tally.fill(0);
+    form.Tracker.State.Tally.fill(0);
     for (std::size_t k = 0; k < run.Counts.size(); ++k)
-      form.State.Tally[k] = run.Counts[k];
-    form.ShowTally(run.Kind);
+      form.Tracker.State.Tally[k] = run.Counts[k];
+    form.Display.ShowTally(run.Kind, form.Tracker.State.Tally);
   }
   form.Repaint();
   ok = Save(Grab(desktop, desktop.MainWindow(), qv::resources::Text::kFormCaption, true),

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "imaging/pixel_image.h"
-#include "tools/table/table_geometry.h"
+#include "recognition/ranks.h"
+#include "testing/table/table_geometry.h"
 
 namespace qv::table {
 
-// Rank index as the counter numbers them: 1..13 for A, 2, ..., K, 14 black
-// joker, 15 red joker.
+// Rank as the counter numbers cards: a card index (recognition/ranks.h).
 struct Card {
   int Rank = 0;
   int Suit = 0;  // 0 spades, 1 hearts, 2 clubs, 3 diamonds; 4 for a joker
@@ -28,7 +28,6 @@ struct Card {
 int Strength(int rank);
 // The client's order: strongest first (red joker, black joker, 2, A, K .. 3).
 void SortForDisplay(std::vector<Card>& cards);
-std::string CardName(int rank);
 // The 54 cards, A to K of each suit and the two jokers.
 std::vector<Card> FullDeck();
 // The deck shuffled by a seed.
@@ -44,6 +43,10 @@ struct Truth {
   friend bool operator==(const Truth&, const Truth&) = default;
 };
 Truth FreshTruth();
+
+// The three columns side by side with the truth, one row per rank from the
+// red joker down to 3, as text.
+std::string FormatColumns(const Truth& shown, const Truth& truth);
 
 enum class EventKind {
   kClearTable,       // nothing on the table: between rounds

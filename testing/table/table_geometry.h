@@ -63,8 +63,8 @@ struct TableGeometry {
   int Height = 683;
 
   int CaptionHeight = 24;
-  int CardPitch = 0;       // W * 37 / 1000
-  int CardWidth = 0;       // W * 95 / 1000, at least 64
+  int CardPitch = 0;       // W * 25 / 1000, at least 19
+  int CardWidth = 0;       // W * 85 / 1000, at least 64
   int HandCardHeight = 0;  // runs past the window's bottom edge
   int PlayCardHeight = 0;
   int GlyphSize = 0;  // glyph height class of the glyph set

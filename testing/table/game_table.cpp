@@ -1,11 +1,12 @@
-#include "tools/table/game_table.h"
+#include "testing/table/game_table.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 
 #include "capture/strips.h"
-#include "tools/glyphs/glyph_set.h"
+#include "testing/glyphs/glyph_set.h"
 #include "tracking/regions.h"
 
 namespace qv::table {
@@ -93,20 +94,14 @@ void SortForDisplay(std::vector<Card>& cards) {
   });
 }
 
-std::string CardName(int rank) {
-  static const char* const kNames[] = {"?", "A", "2",  "3", "4", "5", "6",  "7",
-                                       "8", "9", "10", "J", "Q", "K", "BJ", "RJ"};
-  return (rank >= 1 && rank <= 15) ? kNames[rank] : "?";
-}
-
 std::vector<Card> FullDeck() {
   std::vector<Card> deck;
   for (int rank = 1; rank <= 13; ++rank) {
     for (int suit = 0; suit < 4; ++suit)
       deck.push_back(Card{rank, suit});
   }
-  deck.push_back(Card{14, 4});
-  deck.push_back(Card{15, 4});
+  deck.push_back(Card{kBlackJokerCard, 4});
+  deck.push_back(Card{kRedJokerCard, 4});
   return deck;
 }
 
@@ -308,97 +303,123 @@ bool PlaysCollide(const TableGeometry& g, int left_count, int right_count) {
   return left_end + g.CardPitch > right_start;
 }
 
+// One round of a script being written: its events in the order they are
+// made (sorted by time at the end), its clock, and the players' hands.
+struct RoundScript {
+  int Round = 0;
+  std::int64_t T = 0;
+  std::vector<Event> Events;
+  std::array<std::vector<Card>, 3> Hands;
+
+  void Emit(std::int64_t time, EventKind kind, Seat who, std::vector<Card> cards) {
+    Events.push_back(Event{time, kind, who, std::move(cards), Round});
+  }
+};
+
+// The deck shuffled and dealt 17 to each seat, the user's cards one at a
+// time; the 3 cards left over are returned.
+std::vector<Card> Deal(RoundScript& r, Rng& rng, const ScriptOptions& options) {
+  std::vector<Card> deck = FullDeck();
+  std::shuffle(deck.begin(), deck.end(), rng);
+  for (int seat = 0; seat < 3; ++seat) {
+    r.Hands[seat].assign(deck.begin() + seat * 17, deck.begin() + seat * 17 + 17);
+  }
+  for (int k = 0; k < 17; ++k) {
+    r.Emit(r.T, k == 16 ? EventKind::kDealDone : EventKind::kDealCard, Seat::kUser,
+           {r.Hands[0][k]});
+    r.T += options.DealInterval;
+  }
+  return {deck.begin() + 51, deck.end()};
+}
+
+// After the bidding, the landlord takes the 3 extra cards, shown to all;
+// raised in the user's hand when the user is landlord, then lowered. The
+// landlord's seat.
+int ChooseLandlord(RoundScript& r, Rng& rng, const ScriptOptions& options,
+                   const std::vector<Card>& extra) {
+  r.T += 2500;  // bidding
+  const int landlord = options.Landlord >= 0 ? options.Landlord % 3 : Uniform(rng, 0, 2);
+  r.Emit(r.T, EventKind::kLandlordChosen, static_cast<Seat>(landlord), extra);
+  r.Hands[landlord].insert(r.Hands[landlord].end(), extra.begin(), extra.end());
+  if (landlord == 0) {
+    r.T += 2000;
+    r.Emit(r.T, EventKind::kLandlordLowered, Seat::kUser, {});
+  }
+  r.T += 1000;
+  return landlord;
+}
+
+// Turns from the landlord on, plays and passes, until a hand is empty, with
+// the table's timing; the clock ends after the last play is cleared. The
+// seat of the last player.
+int PlayTurns(RoundScript& r, Rng& rng, const TableGeometry& tight, int landlord) {
+  const int max_cards = tight.MaxPlayCards();
+  std::array<std::int64_t, 3> cleared_at{-1, -1, -1};
+  std::array<int, 3> lying{0, 0, 0};
+  std::array<int, 3> clear_event{-1, -1, -1};
+  int seat = landlord;
+  int last_player = landlord;
+  while (true) {
+    const bool lead = last_player == seat;
+    if (!lead && Uniform(rng, 0, 99) < 35) {
+      r.Emit(r.T, EventKind::kPass, static_cast<Seat>(seat), {});
+    } else {
+      std::vector<Card> play = PlayChooser(r.Hands[seat], rng, max_cards).Choose();
+      // The counter needs an empty look between two plays of one side:
+      // the previous play is off the table 600 ms before the next one.
+      if (cleared_at[seat] > r.T - 600) {
+        cleared_at[seat] = r.T - 600;
+        r.Events[clear_event[seat]].Time = cleared_at[seat];
+      }
+      // Left and right plays never run into each other: the new play waits
+      // until the other side's play is gone.
+      if (seat != 0) {
+        const int other = seat == 1 ? 2 : 1;
+        const int left = seat == 2 ? static_cast<int>(play.size()) : lying[2];
+        const int right = seat == 1 ? static_cast<int>(play.size()) : lying[1];
+        if (cleared_at[other] > r.T && PlaysCollide(tight, left, right)) {
+          r.T = cleared_at[other] + 400;
+        }
+      }
+      RemoveCards(r.Hands[seat], play);
+      lying[seat] = static_cast<int>(play.size());
+      r.Emit(r.T, EventKind::kPlay, static_cast<Seat>(seat), play);
+      cleared_at[seat] = r.T + Uniform(rng, 1000, 3000);
+      clear_event[seat] = static_cast<int>(r.Events.size());
+      r.Emit(cleared_at[seat], EventKind::kPlayCleared, static_cast<Seat>(seat), {});
+      last_player = seat;
+      if (r.Hands[seat].empty()) break;
+    }
+    seat = (seat + 1) % 3;
+    r.T += Uniform(rng, 1000, 1800);
+  }
+  r.T = std::max({r.T, cleared_at[0], cleared_at[1], cleared_at[2]}) + 500;
+  return last_player;
+}
+
 }  // namespace
 
 std::vector<Event> MakeScript(std::uint64_t seed, const ScriptOptions& options) {
   Rng rng(seed);
   std::vector<Event> script;
   const TableGeometry tight = TableGeometry::For(options.TableWidth, options.TableHeight);
-  const int max_cards = tight.MaxPlayCards();
   std::int64_t t = 0;
 
   for (int round = 0; round < options.Rounds; ++round) {
-    std::vector<Event> events;
-    auto emit = [&](std::int64_t time, EventKind kind, Seat who, std::vector<Card> cards) {
-      events.push_back(Event{time, kind, who, std::move(cards), round});
-    };
-    emit(t, EventKind::kClearTable, Seat::kUser, {});
-    t += 1500;
-
-    std::vector<Card> deck;
-    for (int rank = 1; rank <= 13; ++rank) {
-      for (int suit = 0; suit < 4; ++suit)
-        deck.push_back(Card{rank, suit});
-    }
-    deck.push_back(Card{14, 4});
-    deck.push_back(Card{15, 4});
-    std::shuffle(deck.begin(), deck.end(), rng);
-    std::array<std::vector<Card>, 3> hands;
-    for (int seat = 0; seat < 3; ++seat) {
-      hands[seat].assign(deck.begin() + seat * 17, deck.begin() + seat * 17 + 17);
-    }
-    const std::vector<Card> extra(deck.begin() + 51, deck.end());
-
-    for (int k = 0; k < 17; ++k) {
-      emit(t, k == 16 ? EventKind::kDealDone : EventKind::kDealCard, Seat::kUser, {hands[0][k]});
-      t += options.DealInterval;
-    }
-    t += 2500;  // bidding
-
-    const int landlord = options.Landlord >= 0 ? options.Landlord % 3 : Uniform(rng, 0, 2);
-    emit(t, EventKind::kLandlordChosen, static_cast<Seat>(landlord), extra);
-    hands[landlord].insert(hands[landlord].end(), extra.begin(), extra.end());
-    if (landlord == 0) {
-      t += 2000;
-      emit(t, EventKind::kLandlordLowered, Seat::kUser, {});
-    }
-    t += 1000;
-
-    std::array<std::int64_t, 3> cleared_at{-1, -1, -1};
-    std::array<int, 3> lying{0, 0, 0};
-    std::array<int, 3> clear_event{-1, -1, -1};
-    int seat = landlord;
-    int last_player = landlord;
-    while (true) {
-      const bool lead = last_player == seat;
-      if (!lead && Uniform(rng, 0, 99) < 35) {
-        emit(t, EventKind::kPass, static_cast<Seat>(seat), {});
-      } else {
-        std::vector<Card> play = PlayChooser(hands[seat], rng, max_cards).Choose();
-        // The counter needs an empty look between two plays of one side:
-        // the previous play is off the table 600 ms before the next one.
-        if (cleared_at[seat] > t - 600) {
-          cleared_at[seat] = t - 600;
-          events[clear_event[seat]].Time = cleared_at[seat];
-        }
-        // Left and right plays never run into each other: the new play waits
-        // until the other side's play is gone.
-        if (seat != 0) {
-          const int other = seat == 1 ? 2 : 1;
-          const int left = seat == 2 ? static_cast<int>(play.size()) : lying[2];
-          const int right = seat == 1 ? static_cast<int>(play.size()) : lying[1];
-          if (cleared_at[other] > t && PlaysCollide(tight, left, right)) {
-            t = cleared_at[other] + 400;
-          }
-        }
-        RemoveCards(hands[seat], play);
-        lying[seat] = static_cast<int>(play.size());
-        emit(t, EventKind::kPlay, static_cast<Seat>(seat), play);
-        cleared_at[seat] = t + Uniform(rng, 1000, 3000);
-        clear_event[seat] = static_cast<int>(events.size());
-        emit(cleared_at[seat], EventKind::kPlayCleared, static_cast<Seat>(seat), {});
-        last_player = seat;
-        if (hands[seat].empty()) break;
-      }
-      seat = (seat + 1) % 3;
-      t += Uniform(rng, 1000, 1800);
-    }
-    t = std::max({t, cleared_at[0], cleared_at[1], cleared_at[2]}) + 500;
-    emit(t, EventKind::kRoundOver, static_cast<Seat>(last_player), {});
-    t += 1500;
-    std::stable_sort(events.begin(), events.end(),
+    RoundScript r;
+    r.Round = round;
+    r.T = t;
+    r.Emit(r.T, EventKind::kClearTable, Seat::kUser, {});
+    r.T += 1500;
+    const std::vector<Card> extra = Deal(r, rng, options);
+    const int landlord = ChooseLandlord(r, rng, options, extra);
+    const int last_player = PlayTurns(r, rng, tight, landlord);
+    r.Emit(r.T, EventKind::kRoundOver, static_cast<Seat>(last_player), {});
+    r.T += 1500;
+    std::stable_sort(r.Events.begin(), r.Events.end(),
                      [](const Event& a, const Event& b) { return a.Time < b.Time; });
-    script.insert(script.end(), events.begin(), events.end());
+    script.insert(script.end(), r.Events.begin(), r.Events.end());
+    t = r.T;
   }
   script.push_back(Event{t, EventKind::kClearTable, Seat::kUser, {}, options.Rounds});
   return script;
@@ -609,6 +630,21 @@ void GameTable::DrawArea(const Rect& area, PixelImage& out) const {
     const std::uint8_t* from = cache_.Row(y) + x0 * 3;
     std::copy(from, from + (x1 - x0) * 3, out.Row(y - area.Top) + (x0 - area.Left) * 3);
   }
+}
+
+std::string FormatColumns(const Truth& shown, const Truth& truth) {
+  std::string text = "rank   left unseen right | truth: left unseen right\n";
+  char line[128];
+  for (const int rank : kDisplayRowCards) {
+    const int k = TallySlotOf(rank);
+    const bool differs = shown.Left[k] != truth.Left[k] || shown.Unseen[k] != truth.Unseen[k] ||
+                         shown.Right[k] != truth.Right[k];
+    std::snprintf(line, sizeof line, "%-5s %5d %6d %5d | %12d %6d %5d%s\n", CardName(rank),
+                  shown.Left[k], shown.Unseen[k], shown.Right[k], truth.Left[k], truth.Unseen[k],
+                  truth.Right[k], differs ? "   <-- differs" : "");
+    text += line;
+  }
+  return text;
 }
 
 }  // namespace qv::table

@@ -1,10 +1,10 @@
-#include "tools/glyphs/glyph_set.h"
+#include "testing/glyphs/glyph_set.h"
 
 #include <algorithm>
 #include <span>
 #include <string_view>
 
-#include "tools/glyphs/glyph_art.h"
+#include "testing/glyphs/glyph_art.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include "imaging/glyph.h"
 #include "recognition/features.h"
 #include "recognition/recognize.h"
-#include "tools/glyphs/glyph_set.h"
+#include "testing/glyphs/glyph_set.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/main_form.h"
+#include "capture/capture.h"
 #include "capture/strips.h"
 #include "imaging/binarize.h"
 #include "platform/sim_desktop.h"
@@ -27,7 +27,8 @@ void PaintCoordinates(const Rect& area, PixelImage& out) {
 
 struct GameWindowTest : ::testing::Test {
   SimDesktop desk{1366, 768};
-  TForm1 form{desk};
+  // The colour strips and their work copies, as the tracker keeps them.
+  PixelImage hand_strip, table_strip, hand_work, table_work;
 
   WindowHandle AddCentredWindow(int width, int height) {
     const int left = 683 - width / 2;
@@ -51,7 +52,7 @@ TEST_F(GameWindowTest, AcceptsOnlySizesStrictlyInsideTheRange) {
     SCOPED_TRACE(::testing::Message() << c.Width << " x " << c.Height);
     const WindowHandle window = AddCentredWindow(c.Width, c.Height);
     Rect rect{1, 2, 3, 4};
-    EXPECT_EQ(form.FindGameWindow(rect), c.Accepted ? window : kNoWindow);
+    EXPECT_EQ(FindGameWindow(desk, rect), c.Accepted ? window : kNoWindow);
     Rect expected;
     desk.GetWindowRect(window, expected);
     // Also a rejected window leaves its rectangle.
@@ -65,7 +66,7 @@ TEST_F(GameWindowTest, AChildUnderTheCentreIsTakenWithItsOwnSize) {
   const WindowHandle frame = AddCentredWindow(1000, 760);
   const WindowHandle table = desk.AddChildWindow(frame, {100, 30, 900, 730});
   Rect rect;
-  EXPECT_EQ(form.FindGameWindow(rect), table);
+  EXPECT_EQ(FindGameWindow(desk, rect), table);
   EXPECT_EQ(rect.Right - rect.Left, 800);
   EXPECT_EQ(rect.Bottom - rect.Top, 700);
 }
@@ -90,7 +91,6 @@ struct RacyDesktop : SimDesktop {
 
 TEST(GameWindowFinder, NoWindowOrAnInvisibleOneLeavesTheRectangle) {
   RacyDesktop desk(1366, 768);
-  TForm1 form(desk);
   const Rect old{5, 6, 7, 8};
   const WindowHandle hidden = desk.AddWindow({300, 50, 1100, 750}, 0, false);
   const WindowHandle gone = desk.AddWindow({300, 50, 1100, 750});
@@ -98,18 +98,17 @@ TEST(GameWindowFinder, NoWindowOrAnInvisibleOneLeavesTheRectangle) {
   for (const WindowHandle w : {kNoWindow, hidden, gone}) {
     desk.under_point = w;
     Rect rect = old;
-    EXPECT_EQ(form.FindGameWindow(rect), kNoWindow);
+    EXPECT_EQ(FindGameWindow(desk, rect), kNoWindow);
     EXPECT_EQ(rect, old);
   }
 }
 
 TEST(GameWindowFinder, AWindowThatVanishesBeforeItsRectangleIsRejected) {
   RacyDesktop desk(1366, 768);
-  TForm1 form(desk);
   desk.under_point = desk.AddWindow({300, 50, 1100, 750});
   desk.vanish_before_rect = true;
   Rect rect{5, 6, 7, 8};
-  EXPECT_EQ(form.FindGameWindow(rect), kNoWindow);
+  EXPECT_EQ(FindGameWindow(desk, rect), kNoWindow);
   EXPECT_EQ(rect, Rect{});
 }
 
@@ -120,9 +119,8 @@ TEST(GameWindowFinder, LooksAtTheCentreOfTheScreen) {
   for (const Case& c :
        {Case{1366, 768, 683, 384}, Case{1920, 1080, 960, 540}, Case{1365, 767, 682, 383}}) {
     RacyDesktop desk(c.Width, c.Height);
-    TForm1 form(desk);
     Rect rect;
-    form.FindGameWindow(rect);
+    FindGameWindow(desk, rect);
     EXPECT_EQ(desk.asked, (std::pair<int, int>{c.X, c.Y}));
   }
 }
@@ -154,11 +152,11 @@ TEST_F(GameWindowTest, CapturesBothStripsIntoTheImagesAndIndependentWorkCopies) 
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "in place" : "moved");
     Rect rect;
-    ASSERT_EQ(form.FindGameWindow(rect), window);
-    form.CaptureTableStrip(rect);
-    form.CaptureHandStrip(rect);
-    const PixelImage& table = form.Image2.Picture;
-    const PixelImage& hand = form.Image1.Picture;
+    ASSERT_EQ(FindGameWindow(desk, rect), window);
+    CaptureTableStrip(desk, rect, table_strip, table_work);
+    CaptureHandStrip(desk, rect, hand_strip, hand_work);
+    const PixelImage& table = table_strip;
+    const PixelImage& hand = hand_strip;
     ASSERT_EQ(table.Width(), 626);
     ASSERT_EQ(table.Height(), 82);
     ASSERT_EQ(hand.Width(), 633);
@@ -169,8 +167,8 @@ TEST_F(GameWindowTest, CapturesBothStripsIntoTheImagesAndIndependentWorkCopies) 
     EXPECT_EQ(table.Pixel(625, 81), WindowPixel(692, 347));
     EXPECT_EQ(hand.Pixel(0, 0), WindowPixel(90, 525));
     EXPECT_EQ(hand.Pixel(632, 147), WindowPixel(722, 672));
-    EXPECT_EQ(form.State.TableWorkImage, table);
-    EXPECT_EQ(form.State.HandWorkImage, hand);
+    EXPECT_EQ(table_work, table);
+    EXPECT_EQ(hand_work, hand);
 
     desk.MoveWindowBy(window, 37, -20);
   }
@@ -180,26 +178,26 @@ TEST_F(GameWindowTest, BinarisingTheWorkCopyLeavesTheColourStrip) {
   const WindowHandle window = desk.AddWindow({100, 50, 854, 733});
   desk.SetWindowPainter(window, PaintCoordinates);
   Rect rect;
-  ASSERT_EQ(form.FindGameWindow(rect), window);
-  form.CaptureHandStrip(rect);
-  form.CaptureTableStrip(rect);
-  const PixelImage hand = form.Image1.Picture;
-  const PixelImage table = form.Image2.Picture;
+  ASSERT_EQ(FindGameWindow(desk, rect), window);
+  CaptureHandStrip(desk, rect, hand_strip, hand_work);
+  CaptureTableStrip(desk, rect, table_strip, table_work);
+  const PixelImage hand = hand_strip;
+  const PixelImage table = table_strip;
 
-  BinarizeBitmap(form.State.HandWorkImage);
-  BinarizeBitmap(form.State.TableWorkImage);
-  EXPECT_EQ(form.Image1.Picture, hand);
-  EXPECT_EQ(form.Image2.Picture, table);
-  EXPECT_NE(form.State.HandWorkImage, hand);
-  EXPECT_NE(form.State.TableWorkImage, table);
+  BinarizeBitmap(hand_work);
+  BinarizeBitmap(table_work);
+  EXPECT_EQ(hand_strip, hand);
+  EXPECT_EQ(table_strip, table);
+  EXPECT_NE(hand_work, hand);
+  EXPECT_NE(table_work, table);
 }
 
 TEST_F(GameWindowTest, AStripBeyondTheScreenKeepsItsFullSize) {
   // The window hangs 100 pixels below the screen's bottom edge.
   const Rect rect{300, 168, 1054, 851};
   desk.SetWindowPainter(desk.AddWindow(rect), PaintCoordinates);
-  form.CaptureHandStrip(rect);
-  const PixelImage& hand = form.Image1.Picture;
+  CaptureHandStrip(desk, rect, hand_strip, hand_work);
+  const PixelImage& hand = hand_strip;
   ASSERT_EQ(hand.Width(), 633);
   ASSERT_EQ(hand.Height(), 148);                       // rows 693 to 840 of the screen
   EXPECT_EQ(hand.Pixel(0, 74), WindowPixel(90, 599));  // screen row 767
@@ -211,10 +209,10 @@ TEST_F(GameWindowTest, HundredsOfCapturesLeaveNoCaptureResourceOpen) {
   const WindowHandle window = desk.AddWindow({100, 50, 854, 733});
   desk.SetWindowPainter(window, PaintCoordinates);
   Rect rect;
-  ASSERT_EQ(form.FindGameWindow(rect), window);
+  ASSERT_EQ(FindGameWindow(desk, rect), window);
   for (int i = 0; i < 300; ++i) {
-    form.CaptureHandStrip(rect);
-    form.CaptureTableStrip(rect);
+    CaptureHandStrip(desk, rect, hand_strip, hand_work);
+    CaptureTableStrip(desk, rect, table_strip, table_work);
   }
   EXPECT_EQ(desk.TotalCaptures(), 600);
   EXPECT_EQ(desk.OpenCaptureResources(), 0);

@@ -1,6 +1,4 @@
-#include "tools/table/simulated_game.h"
-
-#include <cstdio>
+#include "testing/table/simulated_game.h"
 
 namespace qv::table {
 
@@ -30,9 +28,9 @@ void SimulatedGame::Schedule(const std::vector<Event>& script, SimTime start,
 Truth ReadCounter(const TForm1& form) {
   Truth shown{};
   for (int k = 0; k < 15; ++k) {
-    const Image& middle = *form.TallyImages[0][k];
-    const Image& left = *form.TallyImages[1][k];
-    const Image& right = *form.TallyImages[2][k];
+    const Image& middle = form.Display.At(TallyColumn::kUnseen, k);
+    const Image& left = form.Display.At(TallyColumn::kLeft, k);
+    const Image& right = form.Display.At(TallyColumn::kRight, k);
     if (k < 13) {
       // A strip slides one 20-pixel cell per card: the middle one from 0 to
       // the left, the left one from -80 to the right, the right one from 80
@@ -47,23 +45,6 @@ Truth ReadCounter(const TForm1& form) {
     }
   }
   return shown;
-}
-
-std::string FormatColumns(const Truth& shown, const Truth& truth) {
-  // Rows from the top of the counter: red joker, black joker, 2, A, K .. 3.
-  static const int kRowRank[15] = {15, 14, 2, 1, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3};
-  std::string text = "rank   left unseen right | truth: left unseen right\n";
-  char line[128];
-  for (int rank : kRowRank) {
-    const int k = rank - 1;
-    const bool differs = shown.Left[k] != truth.Left[k] || shown.Unseen[k] != truth.Unseen[k] ||
-                         shown.Right[k] != truth.Right[k];
-    std::snprintf(line, sizeof line, "%-5s %5d %6d %5d | %12d %6d %5d%s\n", CardName(rank).c_str(),
-                  shown.Left[k], shown.Unseen[k], shown.Right[k], truth.Left[k], truth.Unseen[k],
-                  truth.Right[k], differs ? "   <-- differs" : "");
-    text += line;
-  }
-  return text;
 }
 
 }  // namespace qv::table

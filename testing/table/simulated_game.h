@@ -8,7 +8,7 @@
 
 #include "app/main_form.h"
 #include "platform/sim_desktop.h"
-#include "tools/table/game_table.h"
+#include "testing/table/game_table.h"
 
 namespace qv::table {
 
@@ -41,9 +41,5 @@ class SimulatedGame {
 // The counts that the counter's three columns show, read from the places
 // and visibility of its tally images, in the same form as the truth.
 Truth ReadCounter(const TForm1& form);
-
-// The three columns side by side with the truth, one row per rank from the
-// red joker down to 3, as text.
-std::string FormatColumns(const Truth& shown, const Truth& truth);
 
 }  // namespace qv::table

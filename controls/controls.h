@@ -103,7 +103,8 @@ class Shape : public Control {
 };
 
 // A status bar, a button or a label: a face with a pre-drawn text picture
-// (texts are rendered at build time from a CJK font, see resources/).
+// (the built-in PNG pictures of resources/, drawn once from a CJK font by
+// resources/make_resources.sh and committed).
 class TextControl : public Control {
  public:
   enum class Kind { kStatusBar, kButton, kLabel };
@@ -147,7 +148,6 @@ class Timer {
   std::uint32_t Interval() const { return interval_; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  std::function<void()> OnTimer;
 
  private:
   int id_;

@@ -7,17 +7,18 @@
 // The counter's client area, as the main form lays it out: three columns of
 // 80 x 319 pixels whose left edges are at x = 2, 92 and 182 and whose top
 // edge is at y = 1 (Panel4 starts one pixel above the client area, the
-// columns two pixels into it). Row a (1..15) of a column starts at
-// 21 * a - 20 inside it. A rank row holds up to four 20 x 20 cells side by
-// side at 0, 20, 40 and 60; a joker row one cell. Every cell has a black
-// frame one pixel wide, and nothing else in a column is black along such a
-// square, so a cell is counted where the frame is there.
+// columns two pixels into it). Row a (1..15) of a column, which shows the
+// card CardOfDisplayRow(a), starts at 21 * a - 20 inside it. A rank row holds up to four 20 x 20
+// cells side by side at 0, 20, 40 and 60; a joker row one cell. Every cell has a black frame one
+// pixel wide, and nothing else in a column is black along such a square, so a cell is counted where
+// the frame is there.
 #pragma once
 
 #include <array>
 
 #include "imaging/pixel_image.h"
-#include "tools/table/game_table.h"
+#include "recognition/ranks.h"
+#include "testing/table/game_table.h"
 
 namespace qv::e2e {
 
@@ -29,12 +30,6 @@ inline constexpr int kRows = 15;
 // The smallest client area that holds all three columns.
 inline constexpr int kMinClientWidth = 262;
 inline constexpr int kMinClientHeight = 320;
-
-// Rank index (1..15) shown in row a (1..15): red joker, black joker, 2, A,
-// then K down to 3.
-constexpr int RankOfRow(int row) {
-  return row == 1 ? 15 : row == 2 ? 14 : row == 3 ? 2 : row == 4 ? 1 : 18 - row;
-}
 
 // Whether a cell's frame lies with its top-left corner at (x, y): at least
 // 9 in 10 of the 76 pixels of its outline dark. A pixel outside the image
@@ -73,7 +68,7 @@ inline int VisibleCells(const PixelImage& client, int column, int row) {
 inline table::Truth ReadCounterPixels(const PixelImage& client) {
   table::Truth shown{};
   for (int row = 1; row <= kRows; ++row) {
-    const int k = RankOfRow(row) - 1;
+    const int k = TallySlotOf(CardOfDisplayRow(row));
     shown.Left[k] = VisibleCells(client, 0, row);
     shown.Unseen[k] = VisibleCells(client, 1, row);
     shown.Right[k] = VisibleCells(client, 2, row);

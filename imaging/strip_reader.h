@@ -1,0 +1,71 @@
+// Fast reads of a binarised image for the scanners and the glyph locator,
+// which check their regions against the image first. Internal to imaging/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/pixel_image.h"
+
+namespace qv {
+
+// Reads the red byte of a binarised image. Rows are contiguous and unpadded,
+// so one base pointer and the row length stand for a table of row addresses.
+// Every pixel read must lie inside the image.
+class StripReader {
+ public:
+  explicit StripReader(const PixelImage& image)
+      : base_(image.Row(0)),
+        stride_(static_cast<std::size_t>(image.Width()) * PixelImage::kBytesPerPixel) {}
+
+  std::uint8_t Red(std::int64_t x, std::int64_t y) const {
+    return base_[static_cast<std::size_t>(y) * stride_ +
+                 static_cast<std::size_t>(x) * PixelImage::kBytesPerPixel + 2];
+  }
+  bool Black(std::int64_t x, std::int64_t y) const { return Red(x, y) == 0; }
+  bool White(std::int64_t x, std::int64_t y) const { return Red(x, y) == 255; }
+
+  // Whether column x has `needed` consecutive rows in first..last (either
+  // order) where (x, y) is black and (x + dx, y) white.
+  bool BorderRun(std::int64_t x, std::int64_t dx, std::int64_t first, std::int64_t last,
+                 std::int64_t needed) const {
+    const std::int64_t step = first <= last ? 1 : -1;
+    std::int64_t run = 0;
+    for (std::int64_t y = first;; y += step) {
+      if (Black(x, y) && White(x + dx, y)) {
+        if (++run >= needed) return true;
+      } else {
+        run = 0;
+      }
+      if (y == last) return false;
+    }
+  }
+
+  // White pixels from (x, y) leftwards, at most `limit`.
+  std::int64_t RunLeft(std::int64_t x, std::int64_t y, std::int64_t limit) const {
+    std::int64_t run = 0;
+    while (run < limit && White(x - run, y))
+      ++run;
+    return run;
+  }
+  // White pixels from (x, y) rightwards, at most `limit`.
+  std::int64_t RunRight(std::int64_t x, std::int64_t y, std::int64_t limit) const {
+    std::int64_t run = 0;
+    while (run < limit && White(x + run, y))
+      ++run;
+    return run;
+  }
+  // White pixels from (x, y) down to row `last` at most.
+  std::int64_t RunDown(std::int64_t x, std::int64_t y, std::int64_t last) const {
+    std::int64_t run = 0;
+    while (y + run <= last && White(x, y + run))
+      ++run;
+    return run;
+  }
+
+ private:
+  const std::uint8_t* base_;
+  std::size_t stride_;
+};
+
+}  // namespace qv
