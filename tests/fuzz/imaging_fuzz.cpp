@@ -27,7 +27,7 @@
 #include "imaging/scanners.h"
 #include "recognition/features.h"
 #include "recognition/recognize.h"
-#include "tests/fuzz/frame_codec.h"
+#include "testing/fuzz/frame_codec.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace qv::fuzz {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "resources/png_io.h"
-#include "tests/fuzz/frame_codec.h"
+#include "testing/fuzz/frame_codec.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace qv::fuzz {

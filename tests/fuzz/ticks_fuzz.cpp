@@ -8,7 +8,7 @@
 
 #include "app/main_form.h"
 #include "platform/sim_desktop.h"
-#include "tests/fuzz/frame_codec.h"
+#include "testing/fuzz/frame_codec.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace qv::fuzz {

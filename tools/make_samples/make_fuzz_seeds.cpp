@@ -13,7 +13,7 @@
 
 #include "capture/strips.h"
 #include "resources/png_io.h"
-#include "tests/fuzz/frame_codec.h"
+#include "testing/fuzz/frame_codec.h"
 #include "tools/inspect/inspect.h"
 
 namespace {
