@@ -2,10 +2,12 @@
 
 namespace qv {
 
-WindowHandle FindGameWindow(Platform& platform, Rect& rect) {
+WindowHandle FindGameWindow(Platform& platform, Rect& rect, bool* window_seen) {
+  if (window_seen != nullptr) *window_seen = false;
   const WindowHandle window =
       platform.WindowFromPoint(platform.ScreenWidth() / 2, platform.ScreenHeight() / 2);
   if (!platform.IsWindow(window) || !platform.IsWindowVisible(window)) return kNoWindow;
+  if (window_seen != nullptr) *window_seen = true;
   // Written before the size test: a rejected window still leaves its
   // rectangle, and one that vanished just now leaves 0, 0, 0, 0, which fails
   // the test below.

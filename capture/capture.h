@@ -11,8 +11,9 @@ namespace qv {
 // The window under the centre of the primary screen when it exists, is
 // visible and has a game table's size; kNoWindow otherwise. `rect` gets the
 // window's outer rectangle also when its size is refused, and 0, 0, 0, 0
-// when the window vanished just now.
-WindowHandle FindGameWindow(Platform& platform, Rect& rect);
+// when the window vanished just now. With `window_seen`, whether a visible
+// window lay there at all, whatever its size.
+WindowHandle FindGameWindow(Platform& platform, Rect& rect, bool* window_seen = nullptr);
 
 // Copies a strip of the window from the screen into `colour_strip`, where the
 // glyphs are cut from, and a copy of it into `work_copy`, which the tick

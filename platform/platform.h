@@ -43,6 +43,9 @@ class Platform {
   // Primary screen size in pixels.
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
+  // The display scaling of the monitor under the primary screen's centre,
+  // in per cent (100: none).
+  virtual int DisplayScalePercent() { return 100; }
 
   // Window queries, as Windows answers them.
   virtual WindowHandle WindowFromPoint(int x, int y) = 0;

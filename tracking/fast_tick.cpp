@@ -1,6 +1,9 @@
 // The fast tick: every 100 ms it looks at the window under the screen centre,
 // reads the user's dealt hand once a round, then the landlord's three extra
 // cards, and notices when a new round begins.
+#include <algorithm>
+#include <limits>
+
 #include "capture/capture.h"
 #include "imaging/binarize.h"
 #include "imaging/glyph.h"
@@ -32,18 +35,31 @@ RoundTracker::RoundTracker(Platform& platform, TallyDisplay& display, const Trac
 
 void RoundTracker::FastTick() {
   TrackingState& s = State;
-  const WindowHandle candidate = FindGameWindow(platform_, s.GameRect);
-  if (candidate == kNoWindow) return;
+  bool window_seen = false;
+  const WindowHandle candidate = FindGameWindow(platform_, s.GameRect, &window_seen);
+  if (candidate == kNoWindow) {
+    See(window_seen                 ? RefusedWindow()
+        : s.GameWindow != kNoWindow ? SightKind::kCovered
+                                    : SightKind::kNoWindow);
+    return;
+  }
 
   if (s.GameWindow != kNoWindow) {
     if (!platform_.IsWindow(s.GameWindow)) {
       s.ForgetLockedWindow();
+      See(SightKind::kWaitingForDeal);
       return;
     }
-    if (!platform_.IsWindowVisible(s.GameWindow)) return;
+    if (!platform_.IsWindowVisible(s.GameWindow)) {
+      See(SightKind::kCovered);
+      return;
+    }
     const WindowHandle at_probe = platform_.WindowFromPoint(s.GameRect.Left + kProbeFromLeft,
                                                             s.GameRect.Bottom - kProbeFromBottom);
-    if (at_probe != s.GameWindow) return;
+    if (at_probe != s.GameWindow) {
+      See(SightKind::kCovered);
+      return;
+    }
   }
 
   CaptureHandStrip(platform_, s.GameRect, images_.HandStrip, s.HandWorkImage);
@@ -52,20 +68,26 @@ void RoundTracker::FastTick() {
 
   if (CheckNewRound(bitmap)) {
     ResetRound();
+    See(SightKind::kWaitingForDeal);
     platform_.Sleep(kWaitAfterReset);
     return;
   }
-  if (s.BottomDone) return;
+  if (s.BottomDone) {
+    See(SightKind::kLocked);
+    return;
+  }
 
   if (s.HandRead) {
     if (ReadBottomCards(bitmap, s.HandLineY)) {
       CountRun(s.HandSlots, kLandlordCards, TallyKind::kOwnHand);
       s.BottomDone = true;
     }
+    See(SightKind::kLocked);
     return;
   }
 
   if (ReadDealtHand(bitmap) != kDealtCards) {
+    See(SightKind::kWaitingForDeal);
     platform_.Sleep(kWaitAfterFailedHand);
     return;
   }
@@ -74,6 +96,39 @@ void RoundTracker::FastTick() {
   s.RoundArmed = false;
   s.GameWindow = candidate;
   slow_timer_.SetEnabled(true);
+  See(SightKind::kLocked);
+}
+
+void RoundTracker::See(SightKind kind) {
+  const Rect& r = State.GameRect;
+  const auto span = [](std::int32_t from, std::int32_t to) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::int64_t{to} - from, 0, std::numeric_limits<std::int32_t>::max()));
+  };
+  Sight sight;
+  sight.Kind = kind;
+  if (kind != SightKind::kNoWindow) {
+    sight.Width = span(r.Left, r.Right);
+    sight.Height = span(r.Top, r.Bottom);
+  }
+  if (kind == SightKind::kScaled) sight.ScalePercent = platform_.DisplayScalePercent();
+  if (kind == SightKind::kLocked) sight.CardsCounted = State.CardsCounted;
+  State.LastSight = sight;
+}
+
+SightKind RoundTracker::RefusedWindow() {
+  const Rect& r = State.GameRect;
+  const std::int64_t scale = platform_.DisplayScalePercent();
+  if (scale <= 100) return SightKind::kWrongSize;
+  // The size the window would have at 100 %: Windows stretches a program
+  // that knows nothing of display scaling by the monitor's factor.
+  const auto unscaled = [scale](std::int64_t size) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(size * 100 / scale, 0, std::numeric_limits<std::int32_t>::max()));
+  };
+  const Rect at_100{0, 0, unscaled(std::int64_t{r.Right} - r.Left),
+                    unscaled(std::int64_t{r.Bottom} - r.Top)};
+  return IsAcceptedGameWindowSize(at_100) ? SightKind::kScaled : SightKind::kWrongSize;
 }
 
 bool RoundTracker::CheckNewRound(const PixelImage& bitmap) {

@@ -63,6 +63,11 @@ class RoundTracker {
   TrackingState State;
 
  private:
+  // Keeps what this look saw, for the padlock's hint.
+  void See(SightKind kind);
+  // What a window of a refused size under the screen centre is: a table
+  // window that Windows stretches, or no table at all.
+  SightKind RefusedWindow();
   // Recognises slots[0..count-1] and moves the display by the run.
   void CountRun(SlotArray& slots, std::int32_t count, TallyKind kind);
   // Cuts the glyphs of a play of n cards whose edges are in slots 0..n - 1.
