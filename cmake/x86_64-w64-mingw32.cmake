@@ -35,6 +35,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_C_FLAGS_INIT "-finput-charset=UTF-8")
 set(CMAKE_CXX_FLAGS_INIT "-finput-charset=UTF-8")
 
+# Reproducible programs: the same sources give the same bytes wherever they
+# are built. File names in __FILE__ and in debug information are relative to
+# the source and the build folder (the build folder's map comes last, so it
+# wins where that folder lies inside the sources), and the linker writes no
+# time stamp into the PE header.
+get_filename_component(QV_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(qv_prefix_maps "-ffile-prefix-map=${QV_SOURCE_ROOT}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=")
+string(APPEND CMAKE_C_FLAGS_INIT " ${qv_prefix_maps}")
+string(APPEND CMAKE_CXX_FLAGS_INIT " ${qv_prefix_maps}")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,--no-insert-timestamp")
+string(APPEND CMAKE_SHARED_LINKER_FLAGS_INIT " -Wl,--no-insert-timestamp")
+
 # Runs the test programs of a cross build under Wine when asked to.
 find_program(QV_WINE wine)
 if(QV_WINE)
