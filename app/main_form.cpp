@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "app/about_box.h"
+#include "app/lock_hint.h"
 #include "imaging/binarize.h"
 #include "resources/resources.h"
 
@@ -32,6 +33,17 @@ void Place(Control& control, Control& parent, int left, int top, int width, int 
   control.Top = top;
   control.Width = width;
   control.Height = height;
+}
+
+// A control's rectangle in the form's client pixels.
+Rect ClientRectOf(const Control& control) {
+  int left = 0;
+  int top = 0;
+  for (const Control* c = &control; c->Parent() != nullptr; c = c->Parent()) {
+    left += c->Left;
+    top += c->Top;
+  }
+  return Rect{left, top, left + control.Width, top + control.Height};
 }
 
 }  // namespace
@@ -171,6 +183,7 @@ void TForm1::FormCreate() {
   // Topmost, at the top right of the primary screen.
   EnsureMainWindow();
   platform_.PlaceMainWindowTopmost(platform_.ScreenWidth() - OuterWidth - kRightMargin, kTopMargin);
+  UpdateLockHint();
   Repaint();
 }
 
@@ -207,6 +220,7 @@ void TForm1::OnTimer(int timer_id) {
   } else {
     return;
   }
+  UpdateLockHint();
   Repaint();
 }
 
@@ -233,6 +247,17 @@ PixelImage TForm1::RenderClient() const {
   PixelImage canvas(ClientWidth, ClientHeight, kFaceColour);
   Form.PaintTree(canvas, 0, 0, {0, 0, ClientWidth, ClientHeight});
   return canvas;
+}
+
+void TForm1::UpdateLockHint() {
+  if (!window_created_) return;
+  const Rect area = ClientRectOf(LockIcon);
+  std::wstring text = LockHintText(Tracker.State.LastSight);
+  if (lock_hint_given_ && area == lock_hint_area_ && text == lock_hint_text_) return;
+  platform_.SetMainWindowHint(area, text);
+  lock_hint_area_ = area;
+  lock_hint_text_ = std::move(text);
+  lock_hint_given_ = true;
 }
 
 void TForm1::Repaint() {

@@ -45,6 +45,9 @@ class TForm1 : public PlatformClient {
   PixelImage RenderClient() const;
   // Renders and hands the pixels to the platform.
   void Repaint();
+  // Hands the platform the padlock's place and the hint for the tracker's last sight,
+  // when either differs from what it was last given.
+  void UpdateLockHint();
 
   Platform& platform() { return platform_; }
   bool Terminated() const { return terminated_; }
@@ -93,6 +96,9 @@ class TForm1 : public PlatformClient {
   void BuildTallyImages();
 
   Platform& platform_;
+  Rect lock_hint_area_;
+  std::wstring lock_hint_text_;
+  bool lock_hint_given_ = false;
   bool terminated_ = false;
   bool window_created_ = false;
 };

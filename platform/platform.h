@@ -43,9 +43,9 @@ class Platform {
   // Primary screen size in pixels.
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
-  // The display scaling of the monitor under the primary screen's centre,
-  // in per cent (100: none).
-  virtual int DisplayScalePercent() { return 100; }
+  // The display scaling, in percent, of the monitor that shows the centre of
+  // the primary screen: 100 at 96 dpi, 125 at 120 dpi, 150 at 144 dpi.
+  virtual int DisplayScalePercent() = 0;
 
   // Window queries, as Windows answers them.
   virtual WindowHandle WindowFromPoint(int x, int y) = 0;
@@ -73,6 +73,12 @@ class Platform {
   // New client pixels of the main window; painted when the platform gets to
   // it (not during a Sleep).
   virtual void PresentMainWindow(const PixelImage& client) = 0;
+  // The main window's hint area: over `area` (client pixels, Right/Bottom
+  // one past) the mouse cursor is the hand, and while the mouse rests there
+  // the platform shows `text` as a hint, as Windows shows hints; lines are
+  // separated by '\n'. A new call replaces area and text, also while the
+  // hint shows; an empty area removes it.
+  virtual void SetMainWindowHint(const Rect& area, const std::wstring& text) = 0;
 
   // Shows a dialog modally, centred on the screen, until its OK button is
   // clicked or it is closed. Timers keep firing meanwhile.

@@ -655,6 +655,32 @@ bool SimDesktop::ClickScreen(int x, int y) {
   return false;
 }
 
+void SimDesktop::SetMainWindowHint(const Rect& area, const std::wstring& text) {
+  hint_area_ = area;
+  hint_text_ = text;
+  ++hint_updates_;
+}
+
+SimDesktop::Cursor SimDesktop::CursorAt(int x, int y) {
+  if (main_window_ == kNoWindow || ModalOpen() || WindowFromPoint(x, y) != main_window_) {
+    return Cursor::kArrow;
+  }
+  Rect r;
+  GetWindowRect(main_window_, r);
+  const int cx = x - r.Left - kClientLeft;
+  const int cy = y - r.Top - kClientTop;
+  if (cx < 0 || cy < 0 || cx >= MainClientWidth() || cy >= MainClientHeight()) {
+    return Cursor::kArrow;  // on the frame
+  }
+  const bool in_area = cx >= hint_area_.Left && cx < hint_area_.Right && cy >= hint_area_.Top &&
+                       cy < hint_area_.Bottom;
+  return in_area ? Cursor::kHand : Cursor::kArrow;
+}
+
+std::wstring SimDesktop::HintAt(int x, int y) {
+  return CursorAt(x, y) == Cursor::kHand ? hint_text_ : std::wstring();
+}
+
 WindowHandle SimDesktop::ModalWindow() const {
   return modal_stack_.empty() ? kNoWindow : modals_[modal_stack_.back()->Record].Window;
 }

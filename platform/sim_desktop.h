@@ -63,6 +63,8 @@ class SimDesktop : public Platform {
   void SetScreenSize(int width, int height);
   // What the screen shows where no window is (black unless told).
   void SetDesktopColour(Colour colour);
+  // The display scaling of the screen, in percent (100 unless told).
+  void SetDisplayScalePercent(int percent) { scale_percent_ = percent; }
 
   // --- Windows -------------------------------------------------------------
 
@@ -164,6 +166,19 @@ class SimDesktop : public Platform {
   // client area or the top dialog's OK button is shown there.
   bool ClickScreen(int x, int y);
 
+  // The main window's hint, as last set (client pixels), and how often it
+  // was set.
+  const Rect& MainWindowHintArea() const { return hint_area_; }
+  const std::wstring& MainWindowHintText() const { return hint_text_; }
+  int HintUpdates() const { return hint_updates_; }
+  // The mouse cursor at a screen point: the hand over the main window's hint
+  // area where the main window shows and takes input (no dialog open), the
+  // arrow everywhere else. HintAt gives the text shown while the mouse rests
+  // there (empty where there is none).
+  enum class Cursor { kArrow, kHand };
+  Cursor CursorAt(int x, int y);
+  std::wstring HintAt(int x, int y);
+
   enum class ModalEnd { kOpen, kOk, kClosed, kQuit, kTimedOut };
   struct ModalRecord {
     std::wstring Caption;
@@ -216,6 +231,8 @@ class SimDesktop : public Platform {
   void CreateMainWindow(const MainWindowParams& params, PlatformClient* client) override;
   void PlaceMainWindowTopmost(int x, int y) override;
   void PresentMainWindow(const PixelImage& client) override;
+  void SetMainWindowHint(const Rect& area, const std::wstring& text) override;
+  int DisplayScalePercent() override { return scale_percent_; }
   // Runs until the dialog is closed, Quit, or the modal timeout.
   void ShowModal(const ModalParams& params) override;
   // Runs until Quit, the run end time, or until nothing can happen any more.
@@ -283,6 +300,10 @@ class SimDesktop : public Platform {
   PixelImage main_painted_;  // what the screen shows of the client area
   bool paint_pending_ = false;
   int present_count_ = 0;
+  Rect hint_area_;
+  std::wstring hint_text_;
+  int hint_updates_ = 0;
+  int scale_percent_ = 100;
 
   struct OpenModal {
     std::size_t Record;

@@ -1,9 +1,12 @@
 #include "platform/win32_platform.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
+#include <string>
 #include <utility>
 
 #include "platform/win32_resource.h"
@@ -75,6 +78,78 @@ SIZE FrameSize(DWORD style, DWORD ex_style, UINT dpi) {
 UINT WindowDpi(HWND hwnd) {
   static const auto get_dpi = User32Function<GetDpiForWindowFn>("GetDpiForWindow");
   return get_dpi ? get_dpi(hwnd) : kDefaultDpi;
+}
+
+// A system DLL loaded at run time from the system folder, kept for the
+// process's life, so that the program's imports stay those of every Windows
+// (shcore exists from Windows 8.1 on; comctl32 everywhere, but only the hint
+// needs it).
+HMODULE SystemLibrary(const wchar_t* name) {
+  wchar_t path[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  if (length == 0 || length + 1 + std::wcslen(name) >= MAX_PATH) return nullptr;
+  std::wstring full(path, length);
+  full += L'\\';
+  full += name;
+  return LoadLibraryW(full.c_str());
+}
+
+template <typename Fn>
+Fn LibraryFunction(HMODULE library, const char* name) {
+  if (!library) return nullptr;
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+// The per-monitor DPI (Windows 8.1 on), else the system DPI.
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int kMonitorEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+
+UINT MonitorDpi(POINT at) {
+  static const auto get_dpi_for_monitor =
+      LibraryFunction<GetDpiForMonitorFn>(SystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
+  if (get_dpi_for_monitor) {
+    UINT x = 0;
+    UINT y = 0;
+    HMONITOR monitor = MonitorFromPoint(at, MONITOR_DEFAULTTOPRIMARY);
+    if (monitor && SUCCEEDED(get_dpi_for_monitor(monitor, kMonitorEffectiveDpi, &x, &y)) && x > 0) {
+      return x;
+    }
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : kDefaultDpi;
+}
+
+// The tooltip class, registered by comctl32's InitCommonControlsEx.
+bool CommonControlsReady() {
+  static const bool ready = [] {
+    using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    const auto init =
+        LibraryFunction<InitFn>(SystemLibrary(L"comctl32.dll"), "InitCommonControlsEx");
+    if (!init) return false;
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_BAR_CLASSES;  // tooltips among them
+    return init(&controls) != FALSE;
+  }();
+  return ready;
+}
+
+// The hint: one tool of the tooltip control, wide enough for the longest of
+// its lines at 96 dpi, shown for 20 s while the mouse rests on it.
+constexpr UINT_PTR kHintToolId = 1;
+constexpr int kHintMaxWidth = 640;
+constexpr int kHintShowMs = 20000;
+
+std::wstring WithCrLf(const std::wstring& text) {
+  std::wstring out;
+  out.reserve(text.size() + 2);
+  for (wchar_t c : text) {
+    if (c == L'\n') out += L'\r';
+    out += c;
+  }
+  return out;
 }
 
 }  // namespace
@@ -164,19 +239,19 @@ HICON IconFromPixels(const PixelImage& picture) {
   return icon;
 }
 
-// The GDI objects of one screen copy, released in reverse order on every
-// path: the old bitmap selected back, the bitmap deleted, then the memory
-// context and the display context.
-struct ScreenCopy {
+// The GDI objects of one plain screen copy, released in reverse order on
+// every path: the old bitmap selected back, the bitmap deleted, then the
+// memory context and the display context.
+struct OneShotCopy {
   HDC display = nullptr;
   HDC memory = nullptr;
   HBITMAP bitmap = nullptr;
   HGDIOBJ old = nullptr;
 
-  ScreenCopy() = default;
-  ScreenCopy(const ScreenCopy&) = delete;
-  ScreenCopy& operator=(const ScreenCopy&) = delete;
-  ~ScreenCopy() {
+  OneShotCopy() = default;
+  OneShotCopy(const OneShotCopy&) = delete;
+  OneShotCopy& operator=(const OneShotCopy&) = delete;
+  ~OneShotCopy() {
     Deselect();
     if (bitmap) DeleteObject(bitmap);
     if (memory) DeleteDC(memory);
@@ -188,7 +263,153 @@ struct ScreenCopy {
   }
 };
 
+// 24-bit rows, padded to 4 bytes as GDI lays out a DIB.
+std::size_t DibStride(int width) {
+  return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+}
+
+BITMAPINFO TopDown24(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down, like PixelImage
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+// The copy's size, or false (and the target emptied) for a rectangle that is
+// reversed, empty or absurdly large.
+bool CopySize(const Rect& rect, PixelImage& target, int& width, int& height) {
+  const std::int64_t w64 = std::int64_t{rect.Right} - rect.Left;
+  const std::int64_t h64 = std::int64_t{rect.Bottom} - rect.Top;
+  if (w64 <= 0 || h64 <= 0 || w64 > kMaxCaptureSide || h64 > kMaxCaptureSide) {
+    target.SetSize(0, 0);
+    return false;
+  }
+  width = static_cast<int>(w64);
+  height = static_cast<int>(h64);
+  return true;
+}
+
+// Whether the rectangle lies wholly on the desktop's monitors.
+bool OnVirtualScreen(const Rect& rect) {
+  const std::int64_t left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const std::int64_t top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return rect.Left >= left && rect.Top >= top &&
+         rect.Right <= left + GetSystemMetrics(SM_CXVIRTUALSCREEN) &&
+         rect.Bottom <= top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+}
+
 }  // namespace
+
+void CaptureScreenRectOnce(const Rect& rect, PixelImage& target) {
+  int w = 0;
+  int h = 0;
+  if (!CopySize(rect, target, w, h)) return;
+  // Memory first: if it cannot be had, no GDI object has been made yet.
+  const std::size_t stride = DibStride(w);
+  std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(h));
+  PixelImage captured(w, h, MakeColour(0, 0, 0));
+  {
+    OneShotCopy copy;
+    copy.display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+    if (copy.display) copy.memory = CreateCompatibleDC(copy.display);
+    if (copy.memory) copy.bitmap = CreateCompatibleBitmap(copy.display, w, h);
+    if (copy.bitmap) {
+      copy.old = SelectObject(copy.memory, copy.bitmap);
+      BitBlt(copy.memory, 0, 0, w, h, copy.display, rect.Left, rect.Top, SRCCOPY);
+      // GetDIBits wants the bitmap out of any device context.
+      copy.Deselect();
+      BITMAPINFO info = TopDown24(w, h);
+      const int lines = GetDIBits(copy.memory, copy.bitmap, 0, static_cast<UINT>(h), rows.data(),
+                                  &info, DIB_RGB_COLORS);
+      if (lines == h) {
+        for (int y = 0; y < h; ++y) {
+          std::memcpy(captured.Row(y), rows.data() + stride * static_cast<std::size_t>(y),
+                      static_cast<std::size_t>(w) * 3);
+        }
+      }
+    }
+  }
+  target = std::move(captured);
+}
+
+void Win32ScreenCopy::Free(Surface& surface) {
+  if (surface.Memory && surface.Old) SelectObject(surface.Memory, surface.Old);
+  if (surface.Bitmap) DeleteObject(surface.Bitmap);
+  if (surface.Memory) DeleteDC(surface.Memory);
+  surface = Surface{};
+}
+
+void Win32ScreenCopy::Release() {
+  for (Surface& surface : surfaces_)
+    Free(surface);
+  surfaces_.clear();
+  if (display_) DeleteDC(display_);
+  display_ = nullptr;
+}
+
+// The hand strip and the table strip have a size each; two more leave room
+// for a window that changes size without making and releasing surfaces in
+// turn.
+constexpr std::size_t kMaxSurfaces = 4;
+
+Win32ScreenCopy::Surface* Win32ScreenCopy::SurfaceFor(int width, int height) {
+  for (Surface& surface : surfaces_) {
+    if (surface.Width == width && surface.Height == height) return &surface;
+  }
+  if (!display_) display_ = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+  if (!display_) return nullptr;
+  if (surfaces_.size() >= kMaxSurfaces) {
+    auto oldest =
+        std::min_element(surfaces_.begin(), surfaces_.end(),
+                         [](const Surface& a, const Surface& b) { return a.LastUse < b.LastUse; });
+    Free(*oldest);
+    surfaces_.erase(oldest);
+  }
+  Surface surface;
+  surface.Width = width;
+  surface.Height = height;
+  const BITMAPINFO info = TopDown24(width, height);
+  void* bits = nullptr;
+  surface.Bitmap = CreateDIBSection(display_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (surface.Bitmap && bits) surface.Memory = CreateCompatibleDC(display_);
+  if (!surface.Memory) {
+    Free(surface);
+    return nullptr;
+  }
+  surface.Old = SelectObject(surface.Memory, surface.Bitmap);
+  surface.Bits = static_cast<const std::uint8_t*>(bits);
+  surfaces_.push_back(surface);
+  return &surfaces_.back();
+}
+
+void Win32ScreenCopy::Copy(const Rect& rect, PixelImage& target) {
+  int w = 0;
+  int h = 0;
+  if (!CopySize(rect, target, w, h)) return;
+  // A copy that fails (no display, out of GDI resources) leaves the image
+  // black at its full size, as an unfilled bitmap would be; the scans find
+  // nothing in it and the next tick tries again.
+  target.SetSize(w, h, MakeColour(0, 0, 0));
+  Surface* surface = SurfaceFor(w, h);
+  if (!surface) return;
+  surface->LastUse = ++uses_;
+  const std::size_t stride = DibStride(w);
+  auto* bits = const_cast<std::uint8_t*>(surface->Bits);
+  // Where the rectangle leaves the screen BitBlt copies nothing: those
+  // pixels stay black, as in a fresh bitmap, not what an earlier copy left.
+  if (!OnVirtualScreen(rect)) std::memset(bits, 0, stride * static_cast<std::size_t>(h));
+  const BOOL copied = BitBlt(surface->Memory, 0, 0, w, h, display_, rect.Left, rect.Top, SRCCOPY);
+  GdiFlush();  // GDI may batch the copy: the bits are read directly below
+  if (!copied) return;
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(target.Row(y), surface->Bits + stride * static_cast<std::size_t>(y),
+                static_cast<std::size_t>(w) * 3);
+  }
+}
 
 BITMAPINFO Win32Dib::Info() const {
   BITMAPINFO info{};
@@ -249,6 +470,11 @@ int Win32Platform::ScreenHeight() {
   return GetSystemMetrics(SM_CYSCREEN);
 }
 
+int Win32Platform::DisplayScalePercent() {
+  const POINT centre{ScreenWidth() / 2, ScreenHeight() / 2};
+  return MulDiv(static_cast<int>(MonitorDpi(centre)), 100, static_cast<int>(kDefaultDpi));
+}
+
 WindowHandle Win32Platform::WindowFromPoint(int x, int y) {
   return ToHandle(::WindowFromPoint(POINT{x, y}));
 }
@@ -270,50 +496,7 @@ bool Win32Platform::GetWindowRect(WindowHandle window, Rect& rect) {
 }
 
 void Win32Platform::CaptureScreenRect(const Rect& rect, PixelImage& target) {
-  const std::int64_t w64 = std::int64_t{rect.Right} - rect.Left;
-  const std::int64_t h64 = std::int64_t{rect.Bottom} - rect.Top;
-  if (w64 <= 0 || h64 <= 0 || w64 > kMaxCaptureSide || h64 > kMaxCaptureSide) {
-    target.SetSize(0, 0);
-    return;
-  }
-  const int w = static_cast<int>(w64);
-  const int h = static_cast<int>(h64);
-  // Memory first: if it cannot be had, no GDI object has been made yet.
-  const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
-  std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(h));
-  PixelImage captured(w, h, MakeColour(0, 0, 0));
-
-  {
-    ScreenCopy copy;
-    copy.display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-    if (copy.display) copy.memory = CreateCompatibleDC(copy.display);
-    if (copy.memory) copy.bitmap = CreateCompatibleBitmap(copy.display, w, h);
-    if (copy.bitmap) {
-      copy.old = SelectObject(copy.memory, copy.bitmap);
-      BitBlt(copy.memory, 0, 0, w, h, copy.display, rect.Left, rect.Top, SRCCOPY);
-      // GetDIBits wants the bitmap out of any device context.
-      copy.Deselect();
-      BITMAPINFO info{};
-      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-      info.bmiHeader.biWidth = w;
-      info.bmiHeader.biHeight = -h;  // top-down, like PixelImage
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 24;
-      info.bmiHeader.biCompression = BI_RGB;
-      const int lines = GetDIBits(copy.memory, copy.bitmap, 0, static_cast<UINT>(h), rows.data(),
-                                  &info, DIB_RGB_COLORS);
-      if (lines == h) {
-        for (int y = 0; y < h; ++y) {
-          std::memcpy(captured.Row(y), rows.data() + stride * static_cast<std::size_t>(y),
-                      static_cast<std::size_t>(w) * 3);
-        }
-      }
-    }
-  }
-  // A copy that failed (no display, out of GDI resources) leaves the image
-  // black at its full size, as an unfilled bitmap would be; the scans find
-  // nothing in it and the next tick tries again.
-  target = std::move(captured);
+  screen_copy_.Copy(rect, target);
 }
 
 void Win32Platform::Sleep(std::uint32_t milliseconds) {
@@ -394,6 +577,7 @@ void Win32Platform::CreateMainWindow(const MainWindowParams& params, PlatformCli
   for (const auto& timer : timers_) {
     ::SetTimer(main_, static_cast<UINT_PTR>(timer.first), timer.second, nullptr);
   }
+  ApplyHint();
 }
 
 void Win32Platform::FitFrameToDpi(UINT dpi, const RECT* suggested) {
@@ -426,6 +610,57 @@ void Win32Platform::PresentMainWindow(const PixelImage& client) {
   }
   main_pixels_ = std::move(next);
   if (main_) InvalidateRect(main_, nullptr, FALSE);
+}
+
+void Win32Platform::SetMainWindowHint(const Rect& area, const std::wstring& text) {
+  hint_area_ = RECT{area.Left, area.Top, area.Right, area.Bottom};
+  hint_text_ = WithCrLf(text);
+  ApplyHint();
+}
+
+// The tooltip follows the mouse over the main window by itself (it
+// subclasses the window); TTS_ALWAYSTIP shows it also while the game, not
+// the counter, is the active window.
+void Win32Platform::ApplyHint() {
+  if (!main_) return;  // CreateMainWindow applies it
+  const bool wanted = hint_area_.left < hint_area_.right && hint_area_.top < hint_area_.bottom;
+  if (!tooltip_ && wanted && CommonControlsReady()) {
+    tooltip_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, main_, nullptr, instance_, nullptr);
+    if (tooltip_) {
+      // A maximum width turns on line breaks at CR LF.
+      SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0,
+                   MulDiv(kHintMaxWidth, static_cast<int>(WindowDpi(main_)), kDefaultDpi));
+      SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP, kHintShowMs);
+    }
+  }
+  if (!tooltip_) return;
+  TTTOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every comctl32 version
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = main_;
+  tool.uId = kHintToolId;
+  tool.rect = hint_area_;
+  tool.hinst = nullptr;
+  tool.lpszText = hint_text_.data();
+  if (!wanted) {
+    if (hint_tool_added_) SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    hint_tool_added_ = false;
+  } else if (!hint_tool_added_) {
+    hint_tool_added_ =
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE;
+  } else {
+    SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+bool Win32Platform::CursorInHintArea() const {
+  POINT at;
+  if (!main_ || !GetCursorPos(&at) || !ScreenToClient(main_, &at)) return false;
+  return PtInRect(&hint_area_, at) != FALSE;
 }
 
 void Win32Platform::NotifyClose() {
@@ -463,6 +698,20 @@ LRESULT Win32Platform::HandleMain(HWND hwnd, UINT message, WPARAM wparam, LPARAM
         Guarded([this, id] { client_->OnTimer(id); });
       }
       return 0;
+    case WM_SETCURSOR:
+      // The hand over the hint area only; elsewhere the class's arrow.
+      if (reinterpret_cast<HWND>(wparam) == hwnd && LOWORD(lparam) == HTCLIENT &&
+          CursorInHintArea()) {
+        static const HCURSOR hand = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND));
+        SetCursor(hand);
+        return TRUE;
+      }
+      break;
+    case WM_DISPLAYCHANGE:
+      // Another resolution or colour depth: the kept copy surfaces are made
+      // anew for it at the next copy.
+      screen_copy_.Release();
+      break;
     case WM_LBUTTONUP:
       if (client_) {
         const int x = GET_X_LPARAM(lparam);
@@ -478,6 +727,8 @@ LRESULT Win32Platform::HandleMain(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       for (const auto& timer : timers_)
         ::KillTimer(hwnd, static_cast<UINT_PTR>(timer.first));
       if (main_ == hwnd) main_ = nullptr;  // a Quit from the close handler only posts
+      tooltip_ = nullptr;                  // owned by the window: it goes with it
+      hint_tool_added_ = false;
       NotifyClose();
       PostQuitMessage(0);
       return 0;

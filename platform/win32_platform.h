@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -34,6 +35,51 @@ void PaintWin32Dib(HDC dc, HWND hwnd, const Win32Dib& dib);
 // Handles the thread's messages for `milliseconds`, then returns.
 void PumpMessages(DWORD milliseconds);
 
+// The screen copy, with what it needs kept between copies: a display
+// context, and for each size of copy a memory context with a 24-bit top-down
+// DIB section selected into it, which BitBlt fills straight from the screen
+// (the pixels need no second conversion, and no GDI object is made or
+// released per copy). Sizes come and go with the game window: the least
+// recently used surface makes room for a new size.
+class Win32ScreenCopy {
+ public:
+  Win32ScreenCopy() = default;
+  ~Win32ScreenCopy() { Release(); }
+  Win32ScreenCopy(const Win32ScreenCopy&) = delete;
+  Win32ScreenCopy& operator=(const Win32ScreenCopy&) = delete;
+
+  // As Platform::CaptureScreenRect.
+  void Copy(const Rect& rect, PixelImage& target);
+  // Gives every GDI object back (at exit, when the display changes); the
+  // next copy makes what it needs again.
+  void Release();
+  int Surfaces() const { return static_cast<int>(surfaces_.size()); }
+
+ private:
+  struct Surface {
+    int Width = 0;
+    int Height = 0;
+    HDC Memory = nullptr;
+    HBITMAP Bitmap = nullptr;
+    HGDIOBJ Old = nullptr;
+    const std::uint8_t* Bits = nullptr;
+    std::uint64_t LastUse = 0;
+  };
+  Surface* SurfaceFor(int width, int height);
+  static void Free(Surface& surface);
+
+  HDC display_ = nullptr;
+  std::vector<Surface> surfaces_;
+  std::uint64_t uses_ = 0;
+};
+
+// The screen copy made the plain way: a display context, a memory context
+// and a compatible bitmap made for this one copy and released again, the
+// pixels read out with GetDIBits. Gives the same pixels as Win32ScreenCopy
+// at several times its cost; kept as the reference it is checked and timed
+// against.
+void CaptureScreenRectOnce(const Rect& rect, PixelImage& target);
+
 class Win32Platform : public Platform {
  public:
   explicit Win32Platform(HINSTANCE instance);
@@ -43,6 +89,7 @@ class Win32Platform : public Platform {
 
   int ScreenWidth() override;
   int ScreenHeight() override;
+  int DisplayScalePercent() override;
   WindowHandle WindowFromPoint(int x, int y) override;
   bool IsWindow(WindowHandle window) override;
   bool IsWindowVisible(WindowHandle window) override;
@@ -54,11 +101,15 @@ class Win32Platform : public Platform {
   void CreateMainWindow(const MainWindowParams& params, PlatformClient* client) override;
   void PlaceMainWindowTopmost(int x, int y) override;
   void PresentMainWindow(const PixelImage& client) override;
+  void SetMainWindowHint(const Rect& area, const std::wstring& text) override;
   void ShowModal(const ModalParams& params) override;
   int Run() override;
   void Quit() override;
 
   HWND MainWindow() const { return main_; }
+  // The hint's tooltip window, once a hint has been set.
+  HWND HintWindow() const { return tooltip_; }
+  const Win32ScreenCopy& ScreenCopy() const { return screen_copy_; }
 
  private:
   struct Modal;
@@ -70,6 +121,8 @@ class Win32Platform : public Platform {
   void LoadIcons(const PixelImage* fallback);
   void FitFrameToDpi(UINT dpi, const RECT* suggested);
   void NotifyClose();
+  void ApplyHint();
+  bool CursorInHintArea() const;
 
   HINSTANCE instance_;
   HWND main_ = nullptr;
@@ -83,6 +136,11 @@ class Win32Platform : public Platform {
   HICON small_icon_ = nullptr;
   bool icons_owned_ = false;
   std::map<int, std::uint32_t> timers_;  // id -> interval, started or pending
+  Win32ScreenCopy screen_copy_;
+  HWND tooltip_ = nullptr;
+  bool hint_tool_added_ = false;
+  RECT hint_area_{0, 0, 0, 0};
+  std::wstring hint_text_;  // lines apart by CR LF, as the tooltip breaks them
 };
 
 }  // namespace qv

@@ -396,6 +396,40 @@ TEST(SimDesktopMainWindow, ClicksAndCloseReachTheClient) {
   EXPECT_EQ(rec.closes, 1);
 }
 
+// The hint area lies in the main window's client area and counts only where
+// the main window shows: not on its frame, not under a window in front.
+TEST(SimDesktopMainWindow, HintAreaAnswersTheHandOnlyWhereTheMainWindowShows) {
+  SimDesktop desk(200, 100);
+  Recorder rec(desk);
+  EXPECT_EQ(desk.DisplayScalePercent(), 100);
+  desk.SetDisplayScalePercent(150);
+  EXPECT_EQ(desk.DisplayScalePercent(), 150);
+  desk.CreateMainWindow(SmallWindow(), &rec);
+  desk.PlaceMainWindowTopmost(20, 0);
+  desk.SetMainWindowHint({0, 0, 4, 2}, L"a\nb");
+  EXPECT_EQ(desk.MainWindowHintText(), L"a\nb");
+  EXPECT_EQ(desk.HintUpdates(), 1);
+  const int x0 = 20 + SimDesktop::kClientLeft;
+  const int y0 = SimDesktop::kClientTop;
+  std::string seen;
+  for (int y = y0 - 1; y <= y0 + 2; ++y) {
+    for (int x = x0 - 1; x <= x0 + 4; ++x)
+      seen += desk.CursorAt(x, y) == SimDesktop::Cursor::kHand ? 'H' : '.';
+    seen += '|';
+  }
+  EXPECT_EQ(seen, "......|.HHHH.|.HHHH.|......|");
+  EXPECT_EQ(desk.HintAt(x0 + 1, y0 + 1), L"a\nb");
+  EXPECT_EQ(desk.HintAt(x0 + 4, y0 + 1), L"");
+  // Another topmost window opened later lies in front of the area.
+  const WindowHandle cover = desk.AddWindow({x0 + 2, y0, x0 + 10, y0 + 10});
+  desk.SetWindowTopmost(cover, true);
+  EXPECT_EQ(desk.CursorAt(x0 + 1, y0), SimDesktop::Cursor::kHand);
+  EXPECT_EQ(desk.CursorAt(x0 + 2, y0), SimDesktop::Cursor::kArrow);
+  // An empty area takes it away.
+  desk.SetMainWindowHint({}, L"");
+  EXPECT_EQ(desk.CursorAt(x0 + 1, y0), SimDesktop::Cursor::kArrow);
+}
+
 struct DialogFixture : ::testing::Test {
   DialogFixture() {
     desk.CreateMainWindow(SmallWindow(), &rec);

@@ -124,6 +124,126 @@ TEST_F(Win32PlatformTest, ScreenCopyGivesBackThePresentedPixelsAtAnyWidth) {
   }
 }
 
+// The kept-surface copy and the plain one give the same bytes, for every
+// row padding, for strips of the counter's sizes, beyond the screen's edge,
+// and while sizes come and go (more sizes than surfaces are kept).
+TEST_F(Win32PlatformTest, KeptSurfaceCopyGivesTheBytesOfThePlainCopy) {
+  const int sw = platform.ScreenWidth();
+  const int sh = platform.ScreenHeight();
+  const auto at_client = [&](int left, int top, int width, int height) {
+    return Rect{client_left + left, client_top + top, client_left + left + width,
+                client_top + top + height};
+  };
+  const Rect cases[] = {at_client(0, 0, 211, 150),      at_client(3, 4, 1, 7),
+                        at_client(10, 0, 2, 3),         at_client(0, 9, 3, 2),
+                        at_client(50, 60, 4, 5),        at_client(7, 7, 5, 1),
+                        at_client(-20, -30, 633, 148),  // the hand strip's size
+                        at_client(-40, 10, 626, 82),    // the table strip's size
+                        Rect{sw - 130, 5, sw + 70, 45}, Rect{-30, sh - 100, 30, sh + 50},
+                        at_client(100, 20, 111, 130)};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Rect& rect : cases) {
+      PixelImage kept;
+      PixelImage plain;
+      platform.CaptureScreenRect(rect, kept);
+      CaptureScreenRectOnce(rect, plain);
+      ASSERT_EQ(kept.Width(), rect.Right - rect.Left);
+      ASSERT_EQ(kept.Height(), rect.Bottom - rect.Top);
+      EXPECT_EQ(kept, plain) << "pass " << pass << ": " << rect.Left << "," << rect.Top << ","
+                             << rect.Right << "," << rect.Bottom;
+    }
+  }
+  EXPECT_LE(platform.ScreenCopy().Surfaces(), 4);
+}
+
+TEST_F(Win32PlatformTest, CopySurfacesAreKeptPerSizeAndReleasedWhenTheDisplayChanges) {
+  PixelImage shot;
+  const Rect hand{client_left, client_top, client_left + 63, client_top + 48};
+  const Rect table{client_left, client_top, client_left + 62, client_top + 42};
+  for (int i = 0; i < 5; ++i) {
+    platform.CaptureScreenRect(hand, shot);
+    platform.CaptureScreenRect(table, shot);
+  }
+  EXPECT_EQ(platform.ScreenCopy().Surfaces(), 2);
+  EXPECT_EQ(shot, Crop(pattern, 0, 0, 62, 42));
+  SendMessageW(platform.MainWindow(), WM_DISPLAYCHANGE, 24, MAKELPARAM(1366, 768));
+  EXPECT_EQ(platform.ScreenCopy().Surfaces(), 0);
+  platform.CaptureScreenRect(hand, shot);
+  EXPECT_EQ(platform.ScreenCopy().Surfaces(), 1);
+  EXPECT_EQ(shot, Crop(pattern, 0, 0, 63, 48));
+}
+
+// Without per-monitor DPI functions (or where they agree) the scaling is
+// the system DPI's; 96 dpi is 100 %.
+TEST_F(Win32PlatformTest, DisplayScalingIsThatOfTheScreen) {
+  HDC screen = GetDC(nullptr);
+  const int system_dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  const int percent = platform.DisplayScalePercent();
+  EXPECT_GE(percent, 100);
+  EXPECT_EQ(percent, MulDiv(system_dpi, 100, 96)) << "system dpi " << system_dpi;
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[512] = L"";
+  SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void MoveMouseTo(int x, int y) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  SendInput(1, &input, sizeof input);
+}
+
+// Waits, handling messages, until `done` holds or `ms` have passed.
+bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  while (!done()) {
+    if (GetTickCount64() >= end) return false;
+    PumpMessages(20);
+  }
+  return true;
+}
+
+// The hint area: the hand cursor over it and the arrow beside it; resting
+// on it shows the tooltip with the text, its lines broken at CR LF; new text
+// reaches the tooltip that shows.
+TEST_F(Win32PlatformTest, HintAreaShowsTheHandAndTheTooltip) {
+  platform.SetMainWindowHint(Rect{40, 30, 72, 62}, L"第一行 943 × 854\n第二行");
+  HWND tip = platform.HintWindow();
+  ASSERT_NE(tip, nullptr);
+  const HCURSOR hand = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND));
+  const HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+
+  MoveMouseTo(client_left + 20, client_top + 45);
+  EXPECT_TRUE(WaitUntil([&] { return GetCursor() == arrow; }, 2000));
+  MoveMouseTo(client_left + 56, client_top + 46);
+  EXPECT_TRUE(WaitUntil([&] { return GetCursor() == hand; }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(tip) != FALSE; }, 5000));
+  EXPECT_EQ(WindowText(tip), L"第一行 943 × 854\r\n第二行");
+  RECT tip_rect;
+  GetWindowRect(tip, &tip_rect);
+  // Two lines: taller than one line of the tooltip's font with its margins.
+  EXPECT_GT(tip_rect.bottom - tip_rect.top, 2 * 12);
+
+  platform.SetMainWindowHint(Rect{40, 30, 72, 62}, L"已锁定");
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(tip) == L"已锁定"; }, 2000));
+
+  MoveMouseTo(client_left + 100, client_top + 100);
+  EXPECT_TRUE(WaitUntil([&] { return GetCursor() == arrow; }, 2000));
+  // An empty area takes the hint away.
+  platform.SetMainWindowHint(Rect{}, L"");
+  MoveMouseTo(client_left + 50, client_top + 40);
+  PumpMessages(300);
+  EXPECT_EQ(GetCursor(), arrow);
+  MoveMouseTo(0, 0);
+  PumpMessages(50);
+}
+
 TEST_F(Win32PlatformTest, ScreenCopyOfAnEmptyOrAbsurdRectangleIsEmpty) {
   const Rect cases[] = {{10, 10, 10, 20},
                         {10, 10, 20, 10},

@@ -1,0 +1,155 @@
+// The padlock's hint: its text for every kind of sight, where the hand
+// cursor shows, and that the form hands the platform the text of what the
+// fast tick saw.
+#include "app/lock_hint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/main_form.h"
+#include "capture/strips.h"
+#include "platform/sim_desktop.h"
+
+namespace qv {
+namespace {
+
+constexpr const wchar_t* kScaledAdvice =
+    L"请在游戏程序属性→兼容性→更改高 DPI 设置中选“应用程序”，或把显示缩放设为 100%";
+
+TEST(LockHintText, SaysWhatTheCounterSeesInAtMostTwoLines) {
+  struct Case {
+    Sight sight;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+      {{SightKind::kNoWindow, 0, 0, 100, 0}, L"屏幕中央没有窗口\n请把牌桌窗口放在主屏幕中央"},
+      {{SightKind::kWrongSize, 943, 854, 100, 0},
+       L"屏幕中央的窗口 943 × 854，不是牌桌的大小\n牌桌窗口应在 701 × 601 到 899 × 799 之间"},
+      {{SightKind::kWrongSize, 700, 683, 100, 0},
+       L"屏幕中央的窗口 700 × 683，不是牌桌的大小\n牌桌窗口应在 701 × 601 到 899 × 799 之间"},
+      {{SightKind::kScaled, 943, 854, 125, 0},
+       L"Windows 正在按 125% 缩放游戏窗口 943 × 854\n"
+       L"请在游戏程序属性→兼容性→更改高 DPI 设置中选“应用程序”，或把显示缩放设为 100%"},
+      {{SightKind::kScaled, 1131, 1024, 150, 0},
+       L"Windows 正在按 150% 缩放游戏窗口 1131 × 1024\n"
+       L"请在游戏程序属性→兼容性→更改高 DPI 设置中选“应用程序”，或把显示缩放设为 100%"},
+      {{SightKind::kWaitingForDeal, 754, 683, 100, 0}, L"已找到牌桌窗口 754 × 683，等待发牌"},
+      {{SightKind::kLocked, 754, 683, 100, 17}, L"已锁定牌桌窗口 754 × 683\n本局已记 17 张牌"},
+      {{SightKind::kLocked, 754, 683, 100, 20}, L"已锁定牌桌窗口 754 × 683\n本局已记 20 张牌"},
+      {{SightKind::kLocked, 899, 799, 100, 54}, L"已锁定牌桌窗口 899 × 799\n本局已记 54 张牌"},
+      {{SightKind::kCovered, 754, 683, 100, 20},
+       L"牌桌窗口被遮挡或隐藏\n请让牌桌左下方的手牌露出来，别让别的窗口挡住"},
+  };
+  for (const Case& c : cases) {
+    const std::wstring text = LockHintText(c.sight);
+    EXPECT_EQ(text, c.text) << static_cast<int>(c.sight.Kind);
+    EXPECT_LE(std::count(text.begin(), text.end(), L'\n'), 1);
+    EXPECT_NE(text.back(), L'\n');
+  }
+  // A scaled window's advice is the same whatever the scale.
+  EXPECT_NE(LockHintText({SightKind::kScaled, 943, 854, 125, 0}).find(kScaledAdvice),
+            std::wstring::npos);
+}
+
+// The range the hint tells the user is the one the finder accepts.
+TEST(LockHintText, TellsTheRangeTheFinderAccepts) {
+  const auto window = [](int w, int h) { return Rect{100, 50, 100 + w, 50 + h}; };
+  EXPECT_TRUE(IsAcceptedGameWindowSize(window(kSmallestTableWidth, kSmallestTableHeight)));
+  EXPECT_TRUE(IsAcceptedGameWindowSize(window(kLargestTableWidth, kLargestTableHeight)));
+  EXPECT_FALSE(IsAcceptedGameWindowSize(window(kSmallestTableWidth - 1, kSmallestTableHeight)));
+  EXPECT_FALSE(IsAcceptedGameWindowSize(window(kSmallestTableWidth, kSmallestTableHeight - 1)));
+  EXPECT_FALSE(IsAcceptedGameWindowSize(window(kLargestTableWidth + 1, kLargestTableHeight)));
+  EXPECT_FALSE(IsAcceptedGameWindowSize(window(kLargestTableWidth, kLargestTableHeight + 1)));
+}
+
+class LockHintFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form.Create();
+    Rect outer;
+    desktop.GetWindowRect(desktop.MainWindow(), outer);
+    client_left = outer.Left + SimDesktop::kClientLeft;
+    client_top = outer.Top + SimDesktop::kClientTop;
+  }
+  SimDesktop::Cursor CursorAtClient(int x, int y) {
+    return desktop.CursorAt(client_left + x, client_top + y);
+  }
+
+  SimDesktop desktop{1920, 1080};
+  TForm1 form{desktop};
+  int client_left = 0;
+  int client_top = 0;
+};
+
+// The padlock is 32 x 32 at 124, 6 of the client area (32, 5 in the middle
+// column, which lies at 92, 1): the hand shows there and nowhere else.
+TEST_F(LockHintFormTest, TheHandCursorCoversExactlyThePadlock) {
+  const Rect padlock{124, 6, 156, 38};
+  EXPECT_EQ(desktop.MainWindowHintArea(), padlock);
+  EXPECT_EQ(desktop.HintUpdates(), 1);  // given once at start-up
+  for (int y = padlock.Top - 3; y < padlock.Bottom + 3; ++y) {
+    for (int x = padlock.Left - 3; x < padlock.Right + 3; ++x) {
+      const bool inside =
+          x >= padlock.Left && x < padlock.Right && y >= padlock.Top && y < padlock.Bottom;
+      EXPECT_EQ(CursorAtClient(x, y),
+                inside ? SimDesktop::Cursor::kHand : SimDesktop::Cursor::kArrow)
+          << x << "," << y;
+    }
+  }
+  // The area is where the padlock's picture is drawn.
+  const PixelImage client = form.RenderClient();
+  const PixelImage& icon = form.LockIcon.Picture;
+  ASSERT_EQ(icon.Width(), 32);
+  ASSERT_EQ(icon.Height(), 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      if (icon.Pixel(x, y) == form.LockIcon.TransparentColor) continue;
+      ASSERT_EQ(client.Pixel(padlock.Left + x, padlock.Top + y), icon.Pixel(x, y)) << x << "," << y;
+    }
+  }
+  // Elsewhere on the screen, and over the padlock while the about box is
+  // open (the main window takes no input then), the arrow.
+  EXPECT_EQ(desktop.CursorAt(5, 5), SimDesktop::Cursor::kArrow);
+  desktop.ScheduleAfter(50, [&] {
+    EXPECT_EQ(CursorAtClient(140, 20), SimDesktop::Cursor::kArrow);
+    EXPECT_EQ(desktop.HintAt(client_left + 140, client_top + 20), L"");
+    desktop.ClickModalOk();
+  });
+  form.LockIconClick();
+  ASSERT_EQ(desktop.Modals().size(), 1u);
+  EXPECT_EQ(CursorAtClient(140, 20), SimDesktop::Cursor::kHand);
+}
+
+// After a tick the platform has the text of the sight the tick left, and it
+// is handed over again only when that text changes. The desktop shows what
+// the sight says (a table window that Windows scales by 125 %, then one of
+// no table's size), so the ticks leave the same sight as the test sets.
+TEST_F(LockHintFormTest, AfterATickThePlatformHasTheTextOfTheSight) {
+  desktop.SetDisplayScalePercent(125);
+  const WindowHandle window = desktop.AddWindow({488, 113, 488 + 943, 113 + 854});
+  form.Tracker.State.LastSight = Sight{SightKind::kScaled, 943, 854, 125, 0};
+  desktop.RunFor(100);
+  EXPECT_EQ(desktop.MainWindowHintText(),
+            std::wstring(L"Windows 正在按 125% 缩放游戏窗口 943 × 854\n") + kScaledAdvice);
+  EXPECT_EQ(desktop.MainWindowHintText(), LockHintText(form.Tracker.State.LastSight));
+  EXPECT_EQ(desktop.HintAt(client_left + 140, client_top + 20), desktop.MainWindowHintText());
+  const int updates = desktop.HintUpdates();
+  EXPECT_EQ(updates, 2);
+
+  desktop.RunFor(1000);
+  EXPECT_EQ(desktop.HintUpdates(), updates);  // the same text is not handed over again
+
+  desktop.ResizeWindow(window, 1200, 1000);
+  form.Tracker.State.LastSight = Sight{SightKind::kWrongSize, 1200, 1000, 125, 0};
+  desktop.RunFor(100);
+  EXPECT_EQ(
+      desktop.MainWindowHintText(),
+      L"屏幕中央的窗口 1200 × 1000，不是牌桌的大小\n牌桌窗口应在 701 × 601 到 899 × 799 之间");
+  EXPECT_EQ(desktop.HintUpdates(), updates + 1);
+  EXPECT_EQ(desktop.MainWindowHintArea(), (Rect{124, 6, 156, 38}));
+}
+
+}  // namespace
+}  // namespace qv
