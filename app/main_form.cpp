@@ -46,6 +46,15 @@ Rect ClientRectOf(const Control& control) {
   return Rect{left, top, left + control.Width, top + control.Height};
 }
 
+// Every control's place, size, visibility and number of children, in the
+// order the tree is painted.
+void AppendLayout(const Control& control, std::vector<int>& out) {
+  out.insert(out.end(), {control.Left, control.Top, control.Width, control.Height,
+                         control.Visible ? 1 : 0, static_cast<int>(control.Children().size())});
+  for (const Control* child : control.Children())
+    AppendLayout(*child, out);
+}
+
 }  // namespace
 
 // The controls as the form resource creates them, in its order: within a
@@ -221,7 +230,7 @@ void TForm1::OnTimer(int timer_id) {
     return;
   }
   UpdateLockHint();
-  Repaint();
+  RepaintAfterTick();
 }
 
 void TForm1::OnMainWindowClick(int x, int y) {
@@ -262,7 +271,27 @@ void TForm1::UpdateLockHint() {
 
 void TForm1::Repaint() {
   if (!window_created_) return;
-  platform_.PresentMainWindow(RenderClient());
+  rendered_client_ = RenderClient();
+  rendered_layout_.clear();
+  AppendLayout(Form, rendered_layout_);
+  platform_.PresentMainWindow(rendered_client_);
+}
+
+// A tick changes what the window shows only by moving, showing and hiding
+// the tally images; the pictures it replaces (the strip captures) lie outside
+// the client area. So while no control has moved, the last rendering is
+// still the window's picture, and rendering it anew some 17 times a second
+// beside an idle table would be most of the ticks' cost.
+void TForm1::RepaintAfterTick() {
+  if (!window_created_) return;
+  std::vector<int> layout;
+  layout.reserve(rendered_layout_.size());
+  AppendLayout(Form, layout);
+  if (rendered_client_.Empty() || layout != rendered_layout_) {
+    Repaint();
+    return;
+  }
+  platform_.PresentMainWindow(rendered_client_);
 }
 
 }  // namespace qv

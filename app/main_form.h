@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/controls.h"
 #include "display/tally_display.h"
@@ -45,6 +46,9 @@ class TForm1 : public PlatformClient {
   PixelImage RenderClient() const;
   // Renders and hands the pixels to the platform.
   void Repaint();
+  // The same after a timer tick, rendering again only when a control has
+  // moved, changed size, shown or hidden since the last rendering.
+  void RepaintAfterTick();
   // Hands the platform the padlock's place and the hint for the tracker's last sight,
   // when either differs from what it was last given.
   void UpdateLockHint();
@@ -96,6 +100,8 @@ class TForm1 : public PlatformClient {
   void BuildTallyImages();
 
   Platform& platform_;
+  PixelImage rendered_client_;        // the last rendering, as presented
+  std::vector<int> rendered_layout_;  // the controls' places when it was made
   Rect lock_hint_area_;
   std::wstring lock_hint_text_;
   bool lock_hint_given_ = false;

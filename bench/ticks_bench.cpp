@@ -71,4 +71,21 @@ void BM_SlowTickIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_SlowTickIdle)->Unit(benchmark::kMicrosecond);
 
+// What follows every tick: the window's pixels handed to the platform,
+// rendered anew (after a click, or when the tally moved) and, in the idle
+// case, with no control moved since the last rendering.
+void BM_RepaintRendered(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state)
+    scene.form.Repaint();
+}
+BENCHMARK(BM_RepaintRendered)->Unit(benchmark::kMicrosecond);
+
+void BM_RepaintAfterIdleTick(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state)
+    scene.form.RepaintAfterTick();
+}
+BENCHMARK(BM_RepaintAfterIdleTick)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -393,9 +393,9 @@ void Win32ScreenCopy::Copy(const Rect& rect, PixelImage& target) {
   // A copy that fails (no display, out of GDI resources) leaves the image
   // black at its full size, as an unfilled bitmap would be; the scans find
   // nothing in it and the next tick tries again.
-  target.SetSize(w, h, MakeColour(0, 0, 0));
+  const auto fail = [&] { target.SetSize(w, h, MakeColour(0, 0, 0)); };
   Surface* surface = SurfaceFor(w, h);
-  if (!surface) return;
+  if (!surface) return fail();
   surface->LastUse = ++uses_;
   const std::size_t stride = DibStride(w);
   auto* bits = const_cast<std::uint8_t*>(surface->Bits);
@@ -404,7 +404,9 @@ void Win32ScreenCopy::Copy(const Rect& rect, PixelImage& target) {
   if (!OnVirtualScreen(rect)) std::memset(bits, 0, stride * static_cast<std::size_t>(h));
   const BOOL copied = BitBlt(surface->Memory, 0, 0, w, h, display_, rect.Left, rect.Top, SRCCOPY);
   GdiFlush();  // GDI may batch the copy: the bits are read directly below
-  if (!copied) return;
+  if (!copied) return fail();
+  // Every row is written below: an image of the right size is not filled first.
+  if (target.Width() != w || target.Height() != h) target.SetSize(w, h);
   for (int y = 0; y < h; ++y) {
     std::memcpy(target.Row(y), surface->Bits + stride * static_cast<std::size_t>(y),
                 static_cast<std::size_t>(w) * 3);
@@ -600,15 +602,12 @@ void Win32Platform::PlaceMainWindowTopmost(int x, int y) {
 }
 
 void Win32Platform::PresentMainWindow(const PixelImage& client) {
-  // The form presents after every tick, some 16 times a second, and mostly
-  // the same pixels: only a change is worth a paint (and the trip through
-  // the display driver that comes with it).
-  Win32Dib next = ToWin32Dib(client);
-  if (next.Width == main_pixels_.Width && next.Height == main_pixels_.Height &&
-      next.Bytes == main_pixels_.Bytes) {
-    return;
-  }
-  main_pixels_ = std::move(next);
+  // The form presents after every tick, some 17 times a second, and mostly
+  // the same pixels: only a change is worth a conversion and a paint (and
+  // the trip through the display driver that comes with it).
+  if (client == main_client_) return;
+  main_client_ = client;
+  main_pixels_ = ToWin32Dib(client);
   if (main_) InvalidateRect(main_, nullptr, FALSE);
 }
 

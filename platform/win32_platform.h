@@ -127,9 +127,10 @@ class Win32Platform : public Platform {
   HINSTANCE instance_;
   HWND main_ = nullptr;
   PlatformClient* client_ = nullptr;
-  Win32Dib main_pixels_;
-  int client_width_ = 0;   // the client size the caller's outer size meant
-  int client_height_ = 0;  // at 96 dpi; kept when the frame grows
+  PixelImage main_client_;  // as last presented
+  Win32Dib main_pixels_;    // the same, laid out for GDI
+  int client_width_ = 0;    // the client size the caller's outer size meant
+  int client_height_ = 0;   // at 96 dpi; kept when the frame grows
   bool close_notified_ = false;
   bool classes_registered_ = false;
   HICON big_icon_ = nullptr;

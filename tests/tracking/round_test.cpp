@@ -1,5 +1,6 @@
 // Whole rounds on the simulated game table, in virtual time: after every
-// event the counter's three columns must show what the table's truth says.
+// event the counter's three columns must show what the table's truth says,
+// and the platform must have the window's present picture.
 #include <gtest/gtest.h>
 
 #include "platform/sim_desktop.h"
@@ -48,6 +49,10 @@ int PlayAndCompare(const RoundCase& c) {
                               << "\n"
                               << FormatColumns(shown, truth);
       if (shown != truth) return compared;
+      // And the platform shows the form as it is now, also where the ticks
+      // handed it the last rendering again.
+      EXPECT_EQ(desktop.MainWindowClient(), form.RenderClient())
+          << Describe(c) << ", before event " << i;
       ++compared;
     }
     game.ApplyNow(script[i]);

@@ -30,6 +30,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include "capture/strips.h"
 #include "testing/e2e/read_counter.h"
 #include "testing/table/game_table.h"
 
@@ -139,36 +140,12 @@ bool WriteBmp(const wchar_t* name, const PixelImage& image) {
 // ---------------------------------------------------------------------------
 // The screen, seen from outside the counter
 
+// The counter's own screen copy: the same pixels it reads the table with.
+qv::Win32ScreenCopy g_screen_copy;
+
 PixelImage CaptureScreen(const RECT& area) {
-  const int w = area.right - area.left;
-  const int h = area.bottom - area.top;
   PixelImage image;
-  if (w <= 0 || h <= 0) return image;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  const std::size_t stride = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
-  std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(h));
-  if (GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), rows.data(), &info, DIB_RGB_COLORS) == h) {
-    image.SetSize(w, h);
-    for (int y = 0; y < h; ++y) {
-      std::memcpy(image.Row(y), rows.data() + stride * static_cast<std::size_t>(y),
-                  static_cast<std::size_t>(w) * 3);
-    }
-  }
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  g_screen_copy.Copy(qv::Rect{area.left, area.top, area.right, area.bottom}, image);
   return image;
 }
 
@@ -199,24 +176,6 @@ RECT ClientOnScreen(HWND window) {
 
 PixelImage CaptureCounterClient(const Counter& counter) {
   return CaptureScreen(ClientOnScreen(counter.Window));
-}
-
-// The three columns as read and as they should be, one line per row of
-// the counter (red joker down to 3).
-std::string Columns(const Truth& shown, const Truth& truth) {
-  std::string text = "  rank  left unseen right | truth: left unseen right\n";
-  for (int row = 1; row <= qv::e2e::kRows; ++row) {
-    const int rank = qv::CardOfDisplayRow(row);
-    const int k = rank - 1;
-    const bool differs = shown.Left[k] != truth.Left[k] || shown.Unseen[k] != truth.Unseen[k] ||
-                         shown.Right[k] != truth.Right[k];
-    char line[128];
-    std::snprintf(line, sizeof line, "  %-5s %4d %6d %5d | %11d %6d %5d%s\n", qv::CardName(rank),
-                  shown.Left[k], shown.Unseen[k], shown.Right[k], truth.Left[k], truth.Unseen[k],
-                  truth.Right[k], differs ? "   <-- differs" : "");
-    text += line;
-  }
-  return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -261,6 +220,51 @@ void ShowTable(HWND window, const qv::table::GameTable& table) {
   g_table_pixels = qv::ToWin32Dib(frame);
   InvalidateRect(window, nullptr, FALSE);
   UpdateWindow(window);
+}
+
+// ---------------------------------------------------------------------------
+// The cost of one screen copy
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The table's hand strip copied many times, both ways in turn: made and
+// released for every copy (as the counter copied before), and with the
+// surfaces kept (as it copies now). Both must give the same pixels.
+void MeasureScreenCopies(HWND table_window) {
+  RECT outer;
+  GetWindowRect(table_window, &outer);
+  const qv::Rect strip =
+      qv::HandStripRect(qv::Rect{outer.left, outer.top, outer.right, outer.bottom});
+  constexpr int kCopies = 300;
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  const auto micros = [&](const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+    return static_cast<double>(to.QuadPart - from.QuadPart) * 1e6 /
+           static_cast<double>(frequency.QuadPart);
+  };
+  std::vector<double> plain_us;
+  std::vector<double> kept_us;
+  PixelImage plain;
+  PixelImage kept;
+  bool same = true;
+  for (int i = 0; i < kCopies; ++i) {
+    LARGE_INTEGER t0, t1, t2;
+    QueryPerformanceCounter(&t0);
+    qv::CaptureScreenRectOnce(strip, plain);
+    QueryPerformanceCounter(&t1);
+    g_screen_copy.Copy(strip, kept);
+    QueryPerformanceCounter(&t2);
+    plain_us.push_back(micros(t0, t1));
+    kept_us.push_back(micros(t1, t2));
+    same = same && plain == kept;
+  }
+  Note("screen_copy_us %dx%d: made per copy %.0f, kept %.0f (medians of %d)",
+       strip.Right - strip.Left, strip.Bottom - strip.Top, Median(plain_us), Median(kept_us),
+       kCopies);
+  Check(same && !kept.Empty(), "both kinds of screen copy give the same pixels");
 }
 
 // ---------------------------------------------------------------------------
@@ -316,7 +320,7 @@ long WaitForDisplay(const Counter& counter, const Truth& truth, Truth& shown) {
 bool Checkpoint(const char* name, const Counter& counter, const Truth& truth) {
   Truth shown;
   const long latency = WaitForDisplay(counter, truth, shown);
-  Note("truth %s:\n%s", name, Columns(shown, truth).c_str());
+  Note("truth %s:\n%s", name, qv::table::FormatColumns(shown, truth).c_str());
   char what[160];
   std::snprintf(what, sizeof what, "counter shows the truth %s (%ld ms)", name, latency);
   Check(latency >= 0, what);
@@ -379,6 +383,8 @@ void CheckCounterWindow(const Counter& counter) {
 // ---------------------------------------------------------------------------
 // Playing the script
 
+void CheckLockHint(const Counter& counter, const wchar_t* expected);
+
 // Plays events [first, last) of `script` on its clock, the first one now.
 // At the checkpoints the clock stops until the counter shows the truth (or
 // the time-out): the table then simply stands still a little longer.
@@ -418,6 +424,11 @@ void Play(HWND window, qv::table::GameTable& table, const Counter& counter,
       Checkpoint(checkpoint, counter, table.Expected());
       if (event.Kind == qv::table::EventKind::kDealDone && !next_round) {
         g_gdi.Baseline = g_gdi.Last;
+      }
+      // The round's window locked, 17 dealt and 3 landlord's cards counted:
+      // the padlock's hint says so.
+      if (event.Kind == qv::table::EventKind::kLandlordChosen && !next_round) {
+        CheckLockHint(counter, L"已锁定牌桌窗口 754 × 683\r\n本局已记 20 张牌");
       }
       clock_start += GetTickCount64() - paused;
     }
@@ -467,6 +478,134 @@ void PressKey(WORD key) {
   inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(2, inputs, sizeof inputs[0]);
   qv::PumpMessages(100);
+}
+
+// The padlock: 32 x 32 at 32, 5 in the middle column, whose top-left corner
+// is at 92, 1 of the client area.
+constexpr int kPadlockLeft = 92 + 32;
+constexpr int kPadlockTop = 1 + 5;
+constexpr int kPadlockSize = 32;
+
+HCURSOR CursorNow() {
+  CURSORINFO info{};
+  info.cbSize = sizeof(info);
+  return GetCursorInfo(&info) ? info.hCursor : nullptr;
+}
+
+// Waits, handling messages, until `done` holds or `ms` have passed.
+template <typename F>
+bool WaitUntil(F done, DWORD ms) {
+  const ULONGLONG start = GetTickCount64();
+  while (!done()) {
+    if (GetTickCount64() - start > ms) return false;
+    qv::PumpMessages(20);
+  }
+  return true;
+}
+
+// The counter's tooltip window while it shows, found among the top-level
+// windows of its process by the common controls' class name.
+HWND ShownTooltipOf(DWORD process_id) {
+  struct Search {
+    DWORD ProcessId;
+    HWND Found;
+  } search{process_id, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t cls[64] = L"";
+        GetClassNameW(window, cls, 64);
+        if (owner == s->ProcessId && IsWindowVisible(window) &&
+            lstrcmpiW(cls, L"tooltips_class32") == 0) {
+          s->Found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+// The tooltip answers WM_GETTEXT with the text it shows; Windows carries
+// the text across the processes.
+std::wstring TooltipText(HWND tooltip) {
+  wchar_t text[512] = L"";
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(tooltip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                      2000, &length);
+  return text;
+}
+
+std::string Utf8(const std::wstring& text) {
+  std::string out(text.size() * 3 + 1, '\0');
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                    out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return out;
+}
+
+// A user's look at the padlock: the mouse beside it shows the arrow, on it
+// the hand, and resting there brings up the hint with what the counter
+// sees. A picture of the hint for the documentation; then the mouse leaves.
+void CheckLockHint(const Counter& counter, const wchar_t* expected) {
+  const RECT client = ClientOnScreen(counter.Window);
+  const HCURSOR hand = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND));
+  const HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  // The mouse comes to the padlock from below, as a hand moves it.
+  const POINT beside{client.left + 40, client.top + 200};
+  const POINT over{client.left + kPadlockLeft + kPadlockSize / 2,
+                   client.top + kPadlockTop + kPadlockSize / 2};
+  SendMouse(0, beside.x, beside.y);
+  qv::PumpMessages(300);
+  const HCURSOR cursor_beside = CursorNow();
+  constexpr int kSteps = 10;
+  for (int i = 1; i <= kSteps; ++i) {
+    SendMouse(0, beside.x + (over.x - beside.x) * i / kSteps,
+              beside.y + (over.y - beside.y) * i / kSteps);
+    qv::PumpMessages(30);
+  }
+  HCURSOR cursor_over = nullptr;
+  WaitUntil([&] { return (cursor_over = CursorNow()) != cursor_beside; }, 2000);
+  // Windows shares the system cursors between processes; Wine gives each
+  // process handles of its own (and reports the foreground thread's cursor,
+  // the counter's here: it was started last), so there only a change of
+  // cursor at the padlock can be seen from outside. The platform's own test
+  // checks the hand itself.
+  if (cursor_beside == arrow) {
+    Check(cursor_over == hand, "the cursor is the hand over the padlock, the arrow beside it");
+  } else {
+    Note("cursor handles are the counter's own here: %p beside the padlock, %p over it",
+         static_cast<void*>(cursor_beside), static_cast<void*>(cursor_over));
+    Check(cursor_over != nullptr && cursor_over != cursor_beside,
+          "the cursor over the padlock is another than beside it");
+  }
+  HWND tooltip = nullptr;
+  WaitUntil([&] { return (tooltip = ShownTooltipOf(counter.ProcessId)) != nullptr; }, 5000);
+  Check(tooltip != nullptr, "resting on the padlock shows its hint");
+  if (!tooltip) return;
+  const std::wstring text = TooltipText(tooltip);
+  std::wstring one_line = text;
+  for (std::size_t at; (at = one_line.find(L"\r\n")) != std::wstring::npos;)
+    one_line.replace(at, 2, L" / ");
+  Note("hint: %s", Utf8(one_line).c_str());
+  Check(text == expected, "the hint says what the counter sees");
+
+  RECT tip;
+  GetWindowRect(tooltip, &tip);
+  RECT outer;
+  GetWindowRect(counter.Window, &outer);
+  RECT both;
+  UnionRect(&both, &tip, &outer);
+  InflateRect(&both, 8, 8);
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT shot;
+  IntersectRect(&shot, &both, &screen);
+  WriteBmp(L"lock-hint.bmp", CaptureScreen(shot));
+
+  SendMouse(0, 5, GetSystemMetrics(SM_CYSCREEN) - 5);
+  WaitUntil([&] { return ShownTooltipOf(counter.ProcessId) == nullptr; }, 3000);
 }
 
 HWND WaitForWindow(const wchar_t* caption, DWORD ms) {
@@ -607,6 +746,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   CheckCounterWindow(counter);
   g_gdi.Sample(counter.Process);
+  MeasureScreenCopies(table_window);
+  CheckLockHint(counter, L"已找到牌桌窗口 754 × 683，等待发牌");
 
   // Two rounds of the script: the first played whole, the second only up to
   // its deal, with the about box open (below).
