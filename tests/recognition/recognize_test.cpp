@@ -172,13 +172,10 @@ TEST_P(RecognizeRuns, JokerRules) {
       EXPECT_TRUE(d.JokerTested);
       EXPECT_EQ(d.Card, d.Joker);
     }
+    if (d.Card == kNoCard) continue;
     // A joker's counter is set, not added to.
     auto& n = sum[static_cast<std::size_t>(TallySlotOf(d.Card))];
-    if (d.Joker != kNoCard) {
-      n = 1;
-    } else if (d.Card != kNoCard) {
-      ++n;
-    }
+    n = d.Joker != kNoCard ? 1 : n + 1;
   }
   EXPECT_EQ(recorded, c.scored);
   EXPECT_EQ(sum, state.Tally);
