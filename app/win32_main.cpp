@@ -1,10 +1,20 @@
 // The program's start on Windows: DPI awareness, no system error boxes, the
-// two forms, and the message loop until the main window closes.
+// two forms, and the message loop until the main window closes. With
+// --record DIR, what the counter looks at is written into DIR as it runs
+// (docs/replay.md); without it the program writes no file.
+#include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/main_form.h"
 #include "platform/win32_platform.h"
+#include "replay/form_columns.h"
+#include "replay/recording_platform.h"
+#include "replay/win32_file_output.h"
 
 namespace {
 
@@ -54,6 +64,30 @@ void SuppressErrorBoxes() {
   std::set_terminate([] { ExitProcess(3); });
 }
 
+// The folder of --record DIR, in UTF-8, when the command line has one.
+std::optional<std::string> RecordFolder() {
+  for (int i = 1; i + 1 < __argc; ++i) {
+    if (std::wstring_view(__wargv[i]) != L"--record" || __wargv[i + 1][0] == L'\0') continue;
+    const wchar_t* folder = __wargv[i + 1];
+    const int n = WideCharToMultiByte(CP_UTF8, 0, folder, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return std::nullopt;
+    std::string utf8(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, folder, -1, utf8.data(), n, nullptr, nullptr);
+    utf8.resize(static_cast<std::size_t>(n - 1));  // the terminating zero
+    return utf8;
+  }
+  return std::nullopt;
+}
+
+std::int64_t SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Shown in the caption while recording, so that nobody records by accident.
+constexpr wchar_t kRecordingMark[] = L" \u25CF REC";
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -61,11 +95,33 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   DeclareDpiAwareness();
   try {
     qv::Win32Platform platform(instance);
+    // A folder that cannot be made leaves the counter running unrecorded,
+    // its caption without the mark.
+    qv::replay::Win32FileOutput files;
+    std::unique_ptr<qv::replay::FolderWriter> writer;
+    std::unique_ptr<qv::replay::RecordingPlatform> recorder;
+    if (const std::optional<std::string> folder = RecordFolder()) {
+      writer = std::make_unique<qv::replay::FolderWriter>(
+          files, qv::replay::ChooseRecordingFolder(files, *folder));
+      if (writer->Recording()) {
+        recorder =
+            std::make_unique<qv::replay::RecordingPlatform>(platform, *writer, &SteadyMilliseconds);
+      }
+    }
+    qv::Platform& used = recorder ? static_cast<qv::Platform&>(*recorder) : platform;
     int result = 0;
     {
-      qv::TForm1 form(platform);
+      qv::TForm1 form(used);
+      if (recorder) {
+        form.Caption += kRecordingMark;
+        recorder->SetColumnsReader([&form] { return qv::replay::ReadColumns(form); });
+      }
       form.Create();
-      result = platform.Run();
+      result = used.Run();
+      if (recorder) {
+        recorder->SetColumnsReader({});
+        recorder->Finish();
+      }
     }
     return result;
   } catch (...) {

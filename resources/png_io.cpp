@@ -27,10 +27,7 @@ bool FromRgb(const unsigned char* rgb, int width, int height, PixelImage& image)
   return true;
 }
 
-}  // namespace
-
-bool WritePng(const std::string& path, const PixelImage& image) {
-  if (image.Empty()) return false;
+std::vector<unsigned char> ToRgb(const PixelImage& image) {
   std::vector<unsigned char> rgb(static_cast<std::size_t>(image.Width()) * image.Height() * 3);
   for (int y = 0; y < image.Height(); ++y) {
     const std::uint8_t* row = image.Row(y);
@@ -41,8 +38,31 @@ bool WritePng(const std::string& path, const PixelImage& image) {
       to[x * 3 + 2] = row[x * 3 + 0];
     }
   }
+  return rgb;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+  auto& out = *static_cast<std::vector<std::uint8_t>*>(context);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  out.insert(out.end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const PixelImage& image) {
+  if (image.Empty()) return false;
+  const std::vector<unsigned char> rgb = ToRgb(image);
   return stbi_write_png(path.c_str(), image.Width(), image.Height(), 3, rgb.data(),
                         image.Width() * 3) != 0;
+}
+
+bool EncodePng(const PixelImage& image, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (image.Empty()) return false;
+  const std::vector<unsigned char> rgb = ToRgb(image);
+  return stbi_write_png_to_func(&AppendBytes, &out, image.Width(), image.Height(), 3, rgb.data(),
+                                image.Width() * 3) != 0 &&
+         !out.empty();
 }
 
 bool ReadPng(const std::string& path, PixelImage& image) {

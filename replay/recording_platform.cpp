@@ -1,0 +1,235 @@
+#include "replay/recording_platform.h"
+
+#include <algorithm>
+
+#include "capture/strips.h"
+
+namespace qv::replay {
+
+RecordingPlatform::RecordingPlatform(Platform& inner, FolderWriter& writer, Clock clock)
+    : inner_(inner), writer_(writer), clock_(std::move(clock)) {
+  start_ = clock_();
+  NoteScreen();
+}
+
+RecordingPlatform::~RecordingPlatform() {
+  Finish();
+}
+
+void RecordingPlatform::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  writer_.Finish(Elapsed());
+}
+
+std::int64_t RecordingPlatform::Elapsed() const {
+  return std::max<std::int64_t>(0, clock_() - start_);
+}
+
+void RecordingPlatform::NoteScreen() {
+  const int width = inner_.ScreenWidth();
+  const int height = inner_.ScreenHeight();
+  if (width == screen_width_ && height == screen_height_) return;
+  screen_width_ = width;
+  screen_height_ = height;
+  IndexLine line;
+  line.Time = Elapsed();
+  line.Kind = LineKind::kScreen;
+  line.Width = std::clamp(width, 1, kMaxScreenSide);
+  line.Height = std::clamp(height, 1, kMaxScreenSide);
+  writer_.Write(line);
+}
+
+void RecordingPlatform::NoteNone() {
+  centre_candidate_.reset();
+  if (front_ == -1) return;
+  front_ = -1;
+  IndexLine line;
+  line.Time = Elapsed();
+  line.Kind = LineKind::kNone;
+  writer_.Write(line);
+}
+
+RecordingPlatform::WindowSeen& RecordingPlatform::Known(WindowHandle window) {
+  WindowSeen& seen = windows_[window];
+  if (seen.Id == 0) seen.Id = next_id_++;
+  return seen;
+}
+
+// A window line says where a window lies and that it lies in front, as the
+// window under the screen centre does. The locked window measured by the
+// slow tick gets a line only when it has moved.
+void RecordingPlatform::NoteWindowRect(WindowHandle window, const Rect& rect, bool at_centre) {
+  const std::int64_t width = std::int64_t{rect.Right} - rect.Left;
+  const std::int64_t height = std::int64_t{rect.Bottom} - rect.Top;
+  if (width <= 0 || height <= 0 || width > kMaxWindowSide || height > kMaxWindowSide) return;
+  WindowSeen& seen = Known(window);
+  const bool moved = !seen.BoundsWritten || !(seen.Bounds == rect);
+  if (!moved && !(at_centre && front_ != seen.Id)) return;
+  seen.Bounds = rect;
+  seen.BoundsWritten = true;
+  front_ = seen.Id;
+  IndexLine line;
+  line.Time = Elapsed();
+  line.Kind = LineKind::kWindow;
+  line.Window = seen.Id;
+  line.Bounds = rect;
+  writer_.Write(line);
+}
+
+void RecordingPlatform::NoteCapture(const Rect& rect, const PixelImage& pixels) {
+  if (!writer_.Recording()) return;
+  // Which window's strip this is: the front window's first, then any other
+  // known window's; else a part of the front window.
+  const WindowSeen* owner = nullptr;
+  const char* tag = nullptr;
+  const auto match = [&](const WindowSeen& seen) {
+    if (!seen.BoundsWritten) return false;
+    if (HandStripRect(seen.Bounds) == rect) {
+      tag = "hand";
+    } else if (TableStripRect(seen.Bounds) == rect) {
+      tag = "table";
+    } else {
+      return false;
+    }
+    owner = &seen;
+    return true;
+  };
+  const WindowSeen* front = nullptr;
+  for (const auto& [handle, seen] : windows_) {
+    if (seen.Id == front_) front = &seen;
+  }
+  if (front == nullptr || !match(*front)) {
+    for (const auto& [handle, seen] : windows_) {
+      if (match(seen)) break;
+    }
+  }
+  if (owner == nullptr) {
+    if (front == nullptr || !front->BoundsWritten) return;
+    owner = front;
+    tag = "part";
+  }
+  const Rect area{rect.Left - owner->Bounds.Left, rect.Top - owner->Bounds.Top,
+                  rect.Right - owner->Bounds.Left, rect.Bottom - owner->Bounds.Top};
+  const int window_width = owner->Bounds.Right - owner->Bounds.Left;
+  const int window_height = owner->Bounds.Bottom - owner->Bounds.Top;
+  const bool inside = area.Left >= 0 && area.Top >= 0 && area.Right <= window_width &&
+                      area.Bottom <= window_height && area.Right > area.Left &&
+                      area.Bottom > area.Top;
+  if (!inside || pixels.Width() != area.Right - area.Left ||
+      pixels.Height() != area.Bottom - area.Top) {
+    return;
+  }
+  StripSeen& last = strips_[tag];
+  if (last.Window == owner->Id && last.Area == area && last.Pixels == pixels) return;
+  if (!writer_.WritePicture(Elapsed(), owner->Id, area.Left, area.Top, pixels, tag)) return;
+  last.Window = owner->Id;
+  last.Area = area;
+  last.Pixels = pixels;
+}
+
+int RecordingPlatform::ScreenWidth() {
+  return inner_.ScreenWidth();
+}
+
+int RecordingPlatform::ScreenHeight() {
+  return inner_.ScreenHeight();
+}
+
+WindowHandle RecordingPlatform::WindowFromPoint(int x, int y) {
+  const WindowHandle window = inner_.WindowFromPoint(x, y);
+  if (x == inner_.ScreenWidth() / 2 && y == inner_.ScreenHeight() / 2) {
+    NoteScreen();
+    centre_candidate_ = window;
+    if (window == kNoWindow) NoteNone();
+  }
+  return window;
+}
+
+bool RecordingPlatform::IsWindow(WindowHandle window) {
+  const bool exists = inner_.IsWindow(window);
+  if (!exists) {
+    if (centre_candidate_ == window) NoteNone();
+    const auto it = windows_.find(window);
+    if (it != windows_.end()) {
+      IndexLine line;
+      line.Time = Elapsed();
+      line.Kind = LineKind::kGone;
+      line.Window = it->second.Id;
+      if (it->second.Id == front_) front_ = 0;
+      windows_.erase(it);
+      writer_.Write(line);
+    }
+  }
+  return exists;
+}
+
+bool RecordingPlatform::IsWindowVisible(WindowHandle window) {
+  const bool visible = inner_.IsWindowVisible(window);
+  if (!visible && centre_candidate_ == window) NoteNone();
+  return visible;
+}
+
+bool RecordingPlatform::GetWindowRect(WindowHandle window, Rect& rect) {
+  const bool found = inner_.GetWindowRect(window, rect);
+  const bool at_centre = centre_candidate_ == window;
+  if (at_centre) centre_candidate_.reset();
+  if (found) NoteWindowRect(window, rect, at_centre);
+  return found;
+}
+
+void RecordingPlatform::CaptureScreenRect(const Rect& rect, PixelImage& target) {
+  inner_.CaptureScreenRect(rect, target);
+  NoteCapture(rect, target);
+}
+
+void RecordingPlatform::Sleep(std::uint32_t milliseconds) {
+  inner_.Sleep(milliseconds);
+}
+
+void RecordingPlatform::SetTimer(int id, std::uint32_t interval_ms) {
+  inner_.SetTimer(id, interval_ms);
+}
+
+void RecordingPlatform::KillTimer(int id) {
+  inner_.KillTimer(id);
+}
+
+void RecordingPlatform::CreateMainWindow(const MainWindowParams& params, PlatformClient* client) {
+  inner_.CreateMainWindow(params, client);
+}
+
+void RecordingPlatform::PlaceMainWindowTopmost(int x, int y) {
+  inner_.PlaceMainWindowTopmost(x, y);
+}
+
+void RecordingPlatform::PresentMainWindow(const PixelImage& client) {
+  inner_.PresentMainWindow(client);
+  if (!columns_reader_ || !writer_.Recording()) return;
+  const Columns columns = columns_reader_();
+  if (shown_ && *shown_ == columns) return;
+  shown_ = columns;
+  IndexLine line;
+  line.Time = Elapsed();
+  line.Kind = LineKind::kShown;
+  for (int k = 0; k < 15; ++k) {
+    line.Shown.Left[k] = std::clamp(columns.Left[k], -kMaxShownCount, kMaxShownCount);
+    line.Shown.Unseen[k] = std::clamp(columns.Unseen[k], -kMaxShownCount, kMaxShownCount);
+    line.Shown.Right[k] = std::clamp(columns.Right[k], -kMaxShownCount, kMaxShownCount);
+  }
+  writer_.Write(line);
+}
+
+void RecordingPlatform::ShowModal(const ModalParams& params) {
+  inner_.ShowModal(params);
+}
+
+int RecordingPlatform::Run() {
+  return inner_.Run();
+}
+
+void RecordingPlatform::Quit() {
+  inner_.Quit();
+}
+
+}  // namespace qv::replay

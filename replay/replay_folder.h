@@ -1,0 +1,59 @@
+// Reading a replay folder: index.txt and the PNG pictures it names (the
+// format: replay_index.h, docs/replay.md). The writer is folder_writer.h.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imaging/pixel_image.h"
+#include "replay/replay_index.h"
+
+namespace qv::replay {
+
+// What went wrong reading a folder: the file, the index line (0 when the
+// fault is not one line's) and what.
+struct ReadError {
+  std::string File;
+  int Line = 0;
+  std::string Message;
+  // "FILE:LINE: message", or "FILE: message" without a line.
+  std::string Describe() const;
+};
+
+struct Recording {
+  std::filesystem::path Folder;
+  // The index's lines after the header, in order, and the line number in
+  // index.txt of each.
+  std::vector<IndexLine> Lines;
+  std::vector<int> LineNumbers;
+  // The size of each picture line's PNG as its header declares it (0 x 0
+  // for other lines); checked to lie inside its window.
+  std::vector<int> PictureWidths;
+  std::vector<int> PictureHeights;
+  int ScreenWidth = 0;  // from the first screen line
+  int ScreenHeight = 0;
+  std::int64_t EndTime = 0;  // of the end line, else of the last line
+  bool Ended = false;        // an end line closes the index
+  std::string StopReason;    // of a stop line, when recording stopped early
+};
+
+// Reads index.txt of `folder` and the header of every picture it names, and
+// checks the whole: the header line, every line's form, times that never go
+// backwards, a screen before any window, pictures only on known windows,
+// each file there and lying wholly inside its window. Pictures are not
+// decoded here. nullopt with `error` set on the first fault.
+std::optional<Recording> ReadRecording(const std::filesystem::path& folder, ReadError& error);
+
+// Decodes the picture of line `index` of the recording; false with `error`
+// set when the file cannot be decoded or its size differs from its header's.
+bool LoadPicture(const Recording& recording, std::size_t index, PixelImage& picture,
+                 ReadError& error);
+
+// The width and height a PNG file declares in its header (its first 24
+// bytes), without decoding it; false for a file that is no PNG.
+bool ReadPngSize(const std::filesystem::path& file, int& width, int& height);
+
+}  // namespace qv::replay

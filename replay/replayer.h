@@ -1,0 +1,60 @@
+// Playing a recording back: a simulated desktop of the recorded screen size
+// shows each window and picture of the index from its time on, and the
+// counter's own main form runs its real ticks on it in virtual time, at
+// their own cadence and with their own waits. Every change of the columns
+// is kept with its time and what caused it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "replay/replay_folder.h"
+
+namespace qv::replay {
+
+enum class Cause { kDealtHand, kLandlordCards, kLeftPlay, kRightPlay, kNewRound, kOther };
+// "dealt hand", "landlord's cards", "left play", "right play", "new round",
+// "other".
+const char* CauseName(Cause cause);
+
+struct TraceEvent {
+  std::int64_t Time = 0;  // when the tick that made the change began
+  Cause Why = Cause::kOther;
+  // The cards of the change as rank indices, in the counter's row order: red
+  // joker, black joker, 2, A, K down to 3. None for a new round.
+  std::vector<int> Cards;
+  Columns After;  // the columns once the tick was over
+};
+
+struct ReplayResult {
+  Columns Final = FreshColumns();
+  std::vector<TraceEvent> Events;
+  std::int64_t EndTime = 0;
+  int Pictures = 0;
+  // The columns after each tick that changed them, the start state first:
+  // what a player would have seen, one entry per change.
+  std::vector<Columns> States;
+  // The recording's own shown lines: what the live counter showed, and
+  // whether the replay showed the same states in the same order.
+  std::vector<Columns> RecordedStates;
+  std::vector<std::int64_t> RecordedTimes;
+  bool RecordedMatches = true;
+  std::string RecordedMismatch;  // the first difference, told
+  // A picture that could not be decoded ends the replay there.
+  std::optional<ReadError> Error;
+};
+
+ReplayResult Replay(const Recording& recording);
+
+// The cards of a rank list as the trace prints them, e.g. "RJ 2 2 A 10 3".
+std::string CardsText(const std::vector<int>& ranks);
+// The trace: one line per event, its time in seconds, its cause and its
+// cards, e.g. "    1.300 s  dealt hand       RJ 2 2 A K ...".
+std::string TraceText(const std::vector<TraceEvent>& events);
+// The three columns, one line per row from the red joker down to 3, under
+// a heading line.
+std::string ColumnsText(const Columns& columns);
+
+}  // namespace qv::replay

@@ -1,0 +1,211 @@
+// A round of the simulated table played live through the counter with the
+// recorder in between, then the folder played back: the replay must show
+// the same columns, change by change, as the live counter did. Also: the
+// recorder changes nothing the counter does, a recording that stops (size
+// limit, a write that fails) leaves the counter counting, and an unchanged
+// screen adds nothing to the folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/sim_desktop.h"
+#include "replay/folder_writer.h"
+#include "replay/form_columns.h"
+#include "replay/recording_platform.h"
+#include "replay/replay_folder.h"
+#include "replay/replayer.h"
+#include "tools/table/simulated_game.h"
+
+namespace qv::replay {
+namespace {
+
+namespace fs = std::filesystem;
+using table::Event;
+using table::SimulatedGame;
+
+fs::path FreshFolder(const std::string& name) {
+  const fs::path folder = fs::path(::testing::TempDir()) / ("qv-replay-" + name);
+  fs::remove_all(folder);
+  return folder;
+}
+
+// Counts the changes of the live counter's columns after each tick.
+class LiveObserver : public PlatformClient {
+ public:
+  explicit LiveObserver(TForm1& form) : form_(form) { States.push_back(ReadColumns(form)); }
+  void OnTimer(int id) override {
+    form_.OnTimer(id);
+    const Columns now = ReadColumns(form_);
+    if (!(now == States.back())) States.push_back(now);
+  }
+  void OnMainWindowClick(int x, int y) override { form_.OnMainWindowClick(x, y); }
+  void OnMainWindowClose() override { form_.OnMainWindowClose(); }
+  std::vector<Columns> States;
+
+ private:
+  TForm1& form_;
+};
+
+struct LiveRun {
+  std::vector<Columns> States;
+  Columns Final;
+  table::Truth Truth;
+  int Captures = 0;
+};
+
+table::ScriptOptions Options(int rounds, int landlord) {
+  table::ScriptOptions options;
+  options.Rounds = rounds;
+  options.Landlord = landlord;
+  return options;
+}
+
+// One live run on a 1366 x 768 desktop with the table in the middle; with
+// `writer`, through the recorder.
+LiveRun PlayLive(std::uint64_t seed, const table::ScriptOptions& options, FolderWriter* writer,
+                 std::int64_t tail_ms = 2000) {
+  SimDesktop desktop(1366, 768);
+  std::unique_ptr<RecordingPlatform> recorder;
+  Platform* platform = &desktop;
+  if (writer != nullptr) {
+    recorder =
+        std::make_unique<RecordingPlatform>(desktop, *writer, [&desktop] { return desktop.Now(); });
+    platform = recorder.get();
+  }
+  TForm1 form(*platform);
+  if (recorder) recorder->SetColumnsReader([&form] { return ReadColumns(form); });
+  form.Create();
+  LiveObserver observer(form);
+  desktop.SetClient(&observer);
+  SimulatedGame game(desktop, 754, 683);
+  const std::vector<Event> script = table::MakeScript(seed, options);
+  game.Schedule(script, 1000);
+  desktop.RunUntil(1000 + script.back().Time + tail_ms);
+  if (recorder) recorder->Finish();
+  return LiveRun{observer.States, ReadColumns(form), game.Table().Expected(),
+                 desktop.TotalCaptures()};
+}
+
+Columns FromTruth(const table::Truth& truth) {
+  Columns columns;
+  columns.Left = truth.Left;
+  columns.Unseen = truth.Unseen;
+  columns.Right = truth.Right;
+  return columns;
+}
+
+Recording ReadBack(const fs::path& folder) {
+  ReadError error;
+  std::optional<Recording> recording = ReadRecording(folder, error);
+  EXPECT_TRUE(recording.has_value()) << error.Describe();
+  return recording ? *recording : Recording{};
+}
+
+TEST(ReplayRoundTest, ReplayShowsWhatTheLiveCounterShowedChangeByChange) {
+  // Landlord at each seat, and two rounds in a row (the new round's reset).
+  const struct {
+    std::uint64_t Seed;
+    int Rounds;
+    int Landlord;
+  } kCases[] = {{2026, 1, 0}, {7, 1, 1}, {31, 1, 2}, {12, 2, -1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE("seed " + std::to_string(c.Seed));
+    const fs::path folder = FreshFolder("round-" + std::to_string(c.Seed));
+    StdFileOutput files;
+    FolderWriter writer(files, folder.string());
+    const LiveRun live = PlayLive(c.Seed, Options(c.Rounds, c.Landlord), &writer);
+    ASSERT_TRUE(writer.Problem().empty()) << writer.Problem();
+    EXPECT_EQ(live.Final, FromTruth(live.Truth));
+
+    const Recording recording = ReadBack(folder);
+    const ReplayResult replay = Replay(recording);
+    ASSERT_FALSE(replay.Error.has_value()) << replay.Error->Describe();
+    EXPECT_EQ(replay.States, live.States);
+    EXPECT_EQ(replay.Final, live.Final);
+    EXPECT_EQ(replay.RecordedStates, live.States);
+    EXPECT_TRUE(replay.RecordedMatches) << replay.RecordedMismatch;
+
+    // Every change of the columns has a cause the trace can name.
+    ASSERT_FALSE(replay.Events.empty());
+    EXPECT_EQ(replay.Events.front().Why, Cause::kDealtHand);
+    EXPECT_EQ(replay.Events.front().Cards.size(), 17u);
+    for (const TraceEvent& e : replay.Events)
+      EXPECT_NE(e.Why, Cause::kOther) << e.Time;
+  }
+}
+
+TEST(ReplayRoundTest, RecorderChangesNothingTheCounterDoes) {
+  const table::ScriptOptions options = Options(1, -1);
+  const LiveRun plain = PlayLive(99, options, nullptr);
+  const fs::path folder = FreshFolder("unchanged");
+  StdFileOutput files;
+  FolderWriter writer(files, folder.string());
+  const LiveRun recorded = PlayLive(99, options, &writer);
+  EXPECT_EQ(recorded.States, plain.States);
+  EXPECT_EQ(recorded.Captures, plain.Captures);
+}
+
+TEST(ReplayRoundTest, OnlyChangedStripsAreSaved) {
+  const fs::path folder = FreshFolder("changes");
+  StdFileOutput files;
+  FolderWriter writer(files, folder.string());
+  const LiveRun live = PlayLive(5, Options(1, 0), &writer, 20000);
+  // Some 300 captures a round and 20 idle seconds after it (330 more):
+  // far fewer pictures, since most looks find the strip as it was.
+  EXPECT_GT(live.Captures, 600);
+  EXPECT_LT(writer.PicturesWritten(), live.Captures / 3);
+  int pngs = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    pngs += entry.path().extension() == ".png";
+  EXPECT_EQ(pngs, writer.PicturesWritten());
+}
+
+TEST(ReplayRoundTest, SizeLimitStopsTheRecordingNotTheCounter) {
+  const fs::path folder = FreshFolder("limit");
+  StdFileOutput files;
+  FolderWriter writer(files, folder.string(), 50 * 1000);
+  const LiveRun live = PlayLive(2026, Options(1, 0), &writer);
+  EXPECT_FALSE(writer.Recording());
+  EXPECT_EQ(live.Final, FromTruth(live.Truth));
+  EXPECT_LE(writer.BytesWritten(), 50u * 1000 + 100);
+
+  const Recording recording = ReadBack(folder);
+  EXPECT_EQ(recording.StopReason, "size limit of 50000 bytes reached");
+  EXPECT_TRUE(recording.Ended);
+  // What was recorded still plays back.
+  EXPECT_FALSE(Replay(recording).Error.has_value());
+}
+
+TEST(ReplayRoundTest, FailedWriteStopsTheRecordingNotTheCounter) {
+  // A folder in the way of the third picture's file: the write fails as on
+  // a full disk.
+  const fs::path folder = FreshFolder("full");
+  fs::create_directories(folder / "000003-hand.png");
+  StdFileOutput files;
+  FolderWriter writer(files, folder.string());
+  const LiveRun live = PlayLive(2026, Options(1, 0), &writer);
+  EXPECT_FALSE(writer.Recording());
+  EXPECT_EQ(writer.PicturesWritten(), 2);
+  EXPECT_EQ(live.Final, FromTruth(live.Truth));
+  const Recording recording = ReadBack(folder);
+  EXPECT_EQ(recording.StopReason, "cannot write 000003-hand.png (disk full?)");
+}
+
+#ifdef __linux__
+TEST(ReplayRoundTest, FullDiskFromTheStartLeavesTheCounterCounting) {
+  const fs::path folder = FreshFolder("devfull");
+  fs::create_directories(folder);
+  fs::create_symlink("/dev/full", folder / "index.txt");
+  StdFileOutput files;
+  FolderWriter writer(files, folder.string());
+  EXPECT_FALSE(writer.Recording());
+  const LiveRun live = PlayLive(2026, Options(1, 0), &writer);
+  EXPECT_EQ(live.Final, FromTruth(live.Truth));
+  EXPECT_EQ(writer.PicturesWritten(), 0);
+}
+#endif
+
+}  // namespace
+}  // namespace qv::replay

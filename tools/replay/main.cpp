@@ -1,0 +1,132 @@
+// replay: runs the counter over a recorded folder (QuorvaCounter.exe
+// --record DIR) on the simulated desktop and prints what it shows at the end.
+//
+//   replay DIR [--json] [--trace]
+//
+// --trace prints every change of the columns with its time and cause;
+// --json prints the columns, the changes and the comparison with the
+// recording as JSON instead of text.
+//
+// Exit status: 0 when the replay ran (and, where the recording holds what
+// the live counter showed, showed the same), 1 when it showed something
+// else than the live counter, 2 when the folder cannot be read (the file
+// and line are named) or the arguments are wrong.
+#include <cstdio>
+#include <string>
+
+#include "recognition/ranks.h"
+#include "replay/replay_folder.h"
+#include "replay/replayer.h"
+#include "replay/text_join.h"
+
+namespace {
+
+using namespace qv::replay;
+
+constexpr const char* kUsage = "usage: replay DIR [--json] [--trace]\n";
+
+void PrintText(const Recording& recording, const ReplayResult& result, bool trace) {
+  std::printf("replay of %s: screen %d x %d, %.1f s, %d pictures%s\n",
+              recording.Folder.string().c_str(), recording.ScreenWidth, recording.ScreenHeight,
+              static_cast<double>(result.EndTime) / 1000.0, result.Pictures,
+              recording.StopReason.empty()
+                  ? ""
+                  : Join(", recording stopped early: ", recording.StopReason).c_str());
+  if (trace) std::fputs(TraceText(result.Events).c_str(), stdout);
+  std::fputs(ColumnsText(result.Final).c_str(), stdout);
+  if (!result.RecordedStates.empty()) {
+    if (result.RecordedMatches) {
+      std::printf("the live counter showed the same %zu changes\n",
+                  result.RecordedStates.size() - 1);
+    } else {
+      std::printf("the live counter showed otherwise: %s\n", result.RecordedMismatch.c_str());
+    }
+  }
+}
+
+std::string JsonColumn(const std::array<int, 15>& column) {
+  std::string text = "{";
+  for (int i = 0; i < 15; ++i) {
+    const int rank = kDisplayRowCards[static_cast<std::size_t>(i)];
+    text += Join(i ? ", " : "", "\"", CardName(rank), "\": ", column[rank - 1]);
+  }
+  return text + "}";
+}
+
+std::string JsonColumns(const Columns& c) {
+  return Join("{\"left\": ", JsonColumn(c.Left), ", \"unseen\": ", JsonColumn(c.Unseen),
+              ", \"right\": ", JsonColumn(c.Right), "}");
+}
+
+void PrintJson(const Recording& recording, const ReplayResult& result) {
+  std::string json =
+      Join("{\n  \"screen\": [", recording.ScreenWidth, ", ", recording.ScreenHeight,
+           "],\n  \"end_ms\": ", result.EndTime, ",\n  \"pictures\": ", result.Pictures,
+           ",\n  \"stopped_early\": ", recording.StopReason.empty() ? "false" : "true",
+           ",\n  \"columns\": ", JsonColumns(result.Final), ",\n  \"events\": [");
+  for (std::size_t i = 0; i < result.Events.size(); ++i) {
+    const TraceEvent& e = result.Events[i];
+    json += Join(i ? "," : "", "\n    {\"time_ms\": ", e.Time, ", \"cause\": \"", CauseName(e.Why),
+                 "\", \"cards\": [");
+    for (std::size_t c = 0; c < e.Cards.size(); ++c) {
+      json += Join(c ? ", " : "", "\"", CardName(e.Cards[c]), "\"");
+    }
+    json += "]}";
+  }
+  json += Join(result.Events.empty() ? "" : "\n  ", "]");
+  if (!result.RecordedStates.empty()) {
+    json += Join(",\n  \"recorded\": {\"changes\": ", result.RecordedStates.size() - 1,
+                 ", \"same\": ", result.RecordedMatches ? "true" : "false", "}");
+  }
+  json += "\n}\n";
+  std::fputs(json.c_str(), stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder;
+  bool json = false;
+  bool trace = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == "--trace") {
+      trace = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::fprintf(stderr, "replay: unknown option %s\n%s", arg.c_str(), kUsage);
+      return 2;
+    } else if (folder.empty()) {
+      folder = arg;
+    } else {
+      std::fprintf(stderr, "replay: one folder only\n%s", kUsage);
+      return 2;
+    }
+  }
+  if (folder.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+
+  ReadError error;
+  const std::optional<Recording> recording = ReadRecording(folder, error);
+  if (!recording) {
+    std::fprintf(stderr, "replay: cannot read %s\n", error.Describe().c_str());
+    return 2;
+  }
+  const ReplayResult result = Replay(*recording);
+  if (result.Error) {
+    std::fprintf(stderr, "replay: cannot read %s\n", result.Error->Describe().c_str());
+    return 2;
+  }
+  if (json) {
+    PrintJson(*recording, result);
+  } else {
+    PrintText(*recording, result, trace);
+  }
+  return result.RecordedMatches ? 0 : 1;
+}
