@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,11 @@ table::ScriptOptions Options(int rounds, int landlord) {
 
 // One live run on a 1366 x 768 desktop with the table in the middle; with
 // `writer`, through the recorder.
+// What a test does to the desktop besides the table's script.
+using Stage = std::function<void(SimDesktop&, WindowHandle table)>;
+
 LiveRun PlayLive(std::uint64_t seed, const table::ScriptOptions& options, FolderWriter* writer,
-                 std::int64_t tail_ms = 2000) {
+                 std::int64_t tail_ms = 2000, const Stage& stage = {}) {
   SimDesktop desktop(1366, 768);
   std::unique_ptr<RecordingPlatform> recorder;
   Platform* platform = &desktop;
@@ -82,6 +86,7 @@ LiveRun PlayLive(std::uint64_t seed, const table::ScriptOptions& options, Folder
   SimulatedGame game(desktop, 754, 683);
   const std::vector<Event> script = table::MakeScript(seed, options);
   game.Schedule(script, 1000);
+  if (stage) stage(desktop, game.Window());
   desktop.RunUntil(1000 + script.back().Time + tail_ms);
   if (recorder) recorder->Finish();
   return LiveRun{observer.States, ReadColumns(form), game.Table().Expected(),
@@ -134,6 +139,39 @@ TEST(ReplayRoundTest, ReplayShowsWhatTheLiveCounterShowedChangeByChange) {
     for (const TraceEvent& e : replay.Events)
       EXPECT_NE(e.Why, Cause::kOther) << e.Time;
   }
+}
+
+TEST(ReplayRoundTest, WindowMovedCoveredAndHiddenReplaysAsLive) {
+  // The table moves twice, a small window covers the screen centre for a
+  // second and goes away, the table hides for a while: every change the
+  // recorder must write down for the replay to see what the counter saw.
+  const Stage stage = [](SimDesktop& desktop, WindowHandle table) {
+    desktop.ScheduleAt(9000, [&desktop, table] { desktop.MoveWindowBy(table, 40, -20); });
+    desktop.ScheduleAt(16000, [&desktop] {
+      const WindowHandle cover = desktop.AddWindow({583, 334, 783, 434}, MakeColour(90, 90, 90));
+      desktop.ScheduleAfter(1000, [&desktop, cover] { desktop.DestroyWindow(cover); });
+    });
+    desktop.ScheduleAt(24000, [&desktop, table] { desktop.SetWindowVisible(table, false); });
+    desktop.ScheduleAt(25500, [&desktop, table] {
+      desktop.SetWindowVisible(table, true);
+      desktop.MoveWindowBy(table, -30, 10);
+    });
+  };
+  const fs::path folder = FreshFolder("moves");
+  StdFileOutput files;
+  FolderWriter writer(files, folder.string());
+  const LiveRun live = PlayLive(2026, Options(1, 0), &writer, 2000, stage);
+  const Recording recording = ReadBack(folder);
+  int windows = 0, nones = 0;
+  for (const IndexLine& line : recording.Lines) {
+    windows += line.Kind == LineKind::kWindow;
+    nones += line.Kind == LineKind::kNone;
+  }
+  EXPECT_GE(windows, 5);  // first sight, two moves, the cover and back
+  EXPECT_EQ(nones, 1);    // while hidden
+  const ReplayResult replay = Replay(recording);
+  EXPECT_EQ(replay.States, live.States);
+  EXPECT_TRUE(replay.RecordedMatches) << replay.RecordedMismatch;
 }
 
 TEST(ReplayRoundTest, RecorderChangesNothingTheCounterDoes) {

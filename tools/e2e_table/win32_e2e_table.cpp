@@ -155,9 +155,13 @@ struct Counter {
   DWORD ProcessId = 0;
 };
 
+// Started with --record, the counter marks its caption.
+constexpr wchar_t kRecordingCounterCaption[] = L"QuorvaJJ记牌器 V0.6.26 \u25CF REC";
+
 Counter FindCounter() {
   Counter counter;
   HWND window = FindWindowW(nullptr, kCounterCaption);
+  if (!window) window = FindWindowW(nullptr, kRecordingCounterCaption);
   if (!window || !IsWindowVisible(window)) return counter;
   counter.Window = window;
   GetWindowThreadProcessId(window, &counter.ProcessId);
@@ -388,6 +392,29 @@ void CheckLockHint(const Counter& counter, const wchar_t* expected);
 // Plays events [first, last) of `script` on its clock, the first one now.
 // At the checkpoints the clock stops until the counter shows the truth (or
 // the time-out): the table then simply stands still a little longer.
+// With QV_E2E_READ_EVERY_EVENT set, the counter's columns are also read
+// from the screen just before each event (so after the one before it) and
+// written down as "read TIME_MS LEFT UNSEEN RIGHT", each column 15 counts
+// by rank index: the end-to-end run's side of a replay's comparison.
+bool ReadEveryEvent() {
+  static const bool read = GetEnvironmentVariableW(L"QV_E2E_READ_EVERY_EVENT", nullptr, 0) > 0;
+  return read;
+}
+
+void NoteRead(const Counter& counter, std::size_t event) {
+  const Truth shown = qv::e2e::ReadCounterPixels(CaptureCounterClient(counter));
+  std::string line = "read before event ";
+  line += std::to_string(event);
+  for (const auto* column : {&shown.Left, &shown.Unseen, &shown.Right}) {
+    line += ' ';
+    for (std::size_t k = 0; k < column->size(); ++k) {
+      if (k > 0) line += ',';
+      line += std::to_string((*column)[k]);
+    }
+  }
+  Note("%s", line.c_str());
+}
+
 void Play(HWND window, qv::table::GameTable& table, const Counter& counter,
           const std::vector<qv::table::Event>& script, std::size_t first, std::size_t last,
           bool next_round) {
@@ -402,6 +429,7 @@ void Play(HWND window, qv::table::GameTable& table, const Counter& counter,
       g_gdi.MaybeSample(counter.Process);
       qv::PumpMessages(static_cast<DWORD>(std::min<ULONGLONG>(due - now, 20)));
     }
+    if (ReadEveryEvent()) NoteRead(counter, i);
     table.Apply(event);
     ShowTable(window, table);
 

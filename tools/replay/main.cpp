@@ -1,11 +1,13 @@
 // replay: runs the counter over a recorded folder (QuorvaCounter.exe
 // --record DIR) on the simulated desktop and prints what it shows at the end.
 //
-//   replay DIR [--json] [--trace]
+//   replay DIR [--json] [--trace] [--states]
 //
 // --trace prints every change of the columns with its time and cause;
 // --json prints the columns, the changes and the comparison with the
-// recording as JSON instead of text.
+// recording as JSON instead of text; --states prints only the columns after
+// each change, one line each, in the index's "shown" form (for scripts that
+// compare them with what a live run showed).
 //
 // Exit status: 0 when the replay ran (and, where the recording holds what
 // the live counter showed, showed the same), 1 when it showed something
@@ -23,7 +25,7 @@ namespace {
 
 using namespace qv::replay;
 
-constexpr const char* kUsage = "usage: replay DIR [--json] [--trace]\n";
+constexpr const char* kUsage = "usage: replay DIR [--json] [--trace] [--states]\n";
 
 void PrintText(const Recording& recording, const ReplayResult& result, bool trace) {
   std::printf("replay of %s: screen %d x %d, %.1f s, %d pictures%s\n",
@@ -88,12 +90,15 @@ int main(int argc, char** argv) {
   std::string folder;
   bool json = false;
   bool trace = false;
+  bool states = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--json") {
       json = true;
     } else if (arg == "--trace") {
       trace = true;
+    } else if (arg == "--states") {
+      states = true;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -123,7 +128,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "replay: cannot read %s\n", result.Error->Describe().c_str());
     return 2;
   }
-  if (json) {
+  if (states) {
+    for (const Columns& c : result.States) {
+      IndexLine line;
+      line.Kind = LineKind::kShown;
+      line.Shown = c;
+      // "0 shown L U R": the time is the trace's business.
+      std::printf("%s\n", FormatLine(line).substr(2).c_str());
+    }
+  } else if (json) {
     PrintJson(*recording, result);
   } else {
     PrintText(*recording, result, trace);

@@ -1,0 +1,249 @@
+// The replay folder's reader on good and bad folders: every fault named
+// with its file and line, nothing decoded that does not fit its window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "replay/replay_folder.h"
+#include "replay/replayer.h"
+#include "resources/png_io.h"
+
+namespace qv::replay {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshFolder(const std::string& name) {
+  const fs::path folder = fs::path(::testing::TempDir()) / ("qv-replay-read-" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string PngBytes(int width, int height) {
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(EncodePng(PixelImage(width, height, MakeColour(10, 20, 30)), bytes));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A PNG signature and an IHDR chunk declaring width x height, and nothing
+// after it: a reader that trusted the header would allocate that much.
+std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+  std::string bytes = "\x89PNG\r\n\x1a\n";
+  const auto be32 = [&bytes](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      bytes += static_cast<char>((v >> shift) & 0xFF);
+  };
+  be32(13);
+  bytes += "IHDR";
+  be32(width);
+  be32(height);
+  bytes += std::string("\x08\x02\x00\x00\x00", 5);
+  be32(0);  // CRC, never checked this far
+  return bytes;
+}
+
+constexpr char kHead[] =
+    "quorva-replay 1\n"
+    "0 screen 1366 768\n"
+    "100 window 1 306 42 1060 725\n";
+
+struct BadCase {
+  const char* Name;
+  std::string Index;
+  std::map<std::string, std::string> Files;
+  int Line;  // 0: not about one line
+  const char* Message;
+};
+
+TEST(ReplayFolderTest, BadFoldersAreNamedByFileAndLine) {
+  const std::string png = PngBytes(8, 4);
+  const std::vector<BadCase> cases = {
+      {"no header", "0 screen 1366 768\n", {}, 1, "first line must read"},
+      {"empty index", "", {}, 0, "index is empty"},
+      {"missing picture",
+       std::string(kHead) + "200 picture 1 000001-hand.png 90 525\n",
+       {},
+       4,
+       "picture file 000001-hand.png is missing"},
+      {"picture larger than the window",
+       std::string(kHead) + "200 picture 1 big.png 0 0\n",
+       {{"big.png", PngBytes(755, 2)}},
+       4,
+       "reaches past window 1 (754 x 683)"},
+      {"picture past the window's bottom right",
+       std::string(kHead) + "200 picture 1 p.png 750 680\n",
+       {{"p.png", png}},
+       4,
+       "p.png (8 x 4 at 750, 680) reaches past window 1"},
+      {"huge declared picture",
+       std::string(kHead) + "200 picture 1 huge.png 0 0\n",
+       {{"huge.png", PngHeaderOnly(100000, 100000)}},
+       4,
+       "(100000 x 100000 at 0, 0) reaches past window 1"},
+      {"picture that is no PNG",
+       std::string(kHead) + "200 picture 1 text.png 0 0\n",
+       {{"text.png", "not a picture at all, just some text"}},
+       4,
+       "text.png is no PNG"},
+      {"times going backwards",
+       std::string(kHead) + "200 none\n150 window 1 306 42 1060 725\n",
+       {},
+       5,
+       "time 150 goes back before 200"},
+      {"huge screen", "quorva-replay 1\n0 screen 100000 768\n", {}, 2, "screen size out of range"},
+      {"huge window",
+       "quorva-replay 1\n0 screen 1366 768\n0 window 1 0 0 70000 700\n",
+       {},
+       3,
+       "window: size 70000 x 700 out of range"},
+      {"window turned inside out",
+       "quorva-replay 1\n0 screen 1366 768\n0 window 1 500 0 100 700\n",
+       {},
+       3,
+       "window: size -400 x 700"},
+      {"time past the limit", std::string(kHead) + "99999999999999 none\n", {}, 4, "time '"},
+      {"picture name leaving the folder",
+       std::string(kHead) + "200 picture 1 ../x.png 0 0\n",
+       {},
+       4,
+       "not a plain .png file name"},
+      {"picture before any window",
+       "quorva-replay 1\n0 screen 1366 768\n0 picture 1 p.png 0 0\n",
+       {{"p.png", png}},
+       3,
+       "picture on window 1, which is not there"},
+      {"picture on a gone window",
+       std::string(kHead) + "150 gone 1\n200 picture 1 p.png 0 0\n",
+       {{"p.png", png}},
+       5,
+       "which is not there"},
+      {"window before the screen",
+       "quorva-replay 1\n0 window 1 0 0 800 700\n",
+       {},
+       2,
+       "a screen line must come first"},
+      {"unknown line",
+       std::string(kHead) + "200 click 5 5\n",
+       {},
+       4,
+       "unknown kind of line 'click'"},
+      {"shown with 14 counts",
+       std::string(kHead) + "200 shown 0,0,0,0,0,0,0,0,0,0,0,0,0,0 4,4,4,4,4,4,4,4,4,4,4,4,4,1,1 "
+                            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n",
+       {},
+       4,
+       "not 15 comma-separated counts"},
+      {"a line after the end",
+       std::string(kHead) + "200 end\n300 none\n",
+       {},
+       5,
+       "nothing may follow the end line"},
+      {"a picture after a stop",
+       std::string(kHead) + "200 stop size limit of 200 MB reached\n300 picture 1 p.png 0 0\n",
+       {{"p.png", png}},
+       5,
+       "only an end line may follow a stop line"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path folder = FreshFolder("bad");
+    WriteText(folder / "index.txt", c.Index);
+    for (const auto& [name, bytes] : c.Files)
+      WriteText(folder / name, bytes);
+    ReadError error;
+    EXPECT_FALSE(ReadRecording(folder, error).has_value());
+    EXPECT_EQ(error.Line, c.Line);
+    EXPECT_NE(error.Message.find(c.Message), std::string::npos) << error.Message;
+    EXPECT_NE(error.File.find("index.txt"), std::string::npos) << error.File;
+    EXPECT_NE(error.Describe().find(c.Line > 0 ? "index.txt:" + std::to_string(c.Line) + ": "
+                                               : std::string("index.txt: ")),
+              std::string::npos)
+        << error.Describe();
+  }
+}
+
+TEST(ReplayFolderTest, NoIndexIsNoReplayFolder) {
+  const fs::path folder = FreshFolder("none");
+  ReadError error;
+  EXPECT_FALSE(ReadRecording(folder, error).has_value());
+  EXPECT_NE(error.Message.find("cannot open the index"), std::string::npos);
+}
+
+TEST(ReplayFolderTest, GoodFolderReadsWithItsPictureSizes) {
+  const fs::path folder = FreshFolder("good");
+  WriteText(folder / "index.txt",
+            std::string(kHead) +
+                "# a comment, and a blank line\n\n"
+                "200 picture 1 000001-hand.png 746 679\r\n"  // touching the bottom right corner
+                "200 shown 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0 4,4,4,4,4,4,4,4,4,4,4,4,4,1,1 "
+                "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+                "900 stop size limit of 200 MB reached\n"
+                "1000 end\n");
+  WriteText(folder / "000001-hand.png", PngBytes(8, 4));
+  ReadError error;
+  const std::optional<Recording> recording = ReadRecording(folder, error);
+  ASSERT_TRUE(recording.has_value()) << error.Describe();
+  EXPECT_EQ(recording->ScreenWidth, 1366);
+  EXPECT_EQ(recording->ScreenHeight, 768);
+  ASSERT_EQ(recording->Lines.size(), 6u);
+  EXPECT_EQ(recording->LineNumbers[2], 6);
+  EXPECT_EQ(recording->PictureWidths[2], 8);
+  EXPECT_EQ(recording->PictureHeights[2], 4);
+  EXPECT_EQ(recording->StopReason, "size limit of 200 MB reached");
+  EXPECT_TRUE(recording->Ended);
+  EXPECT_EQ(recording->EndTime, 1000);
+  const ReplayResult result = Replay(*recording);
+  EXPECT_FALSE(result.Error.has_value());
+  EXPECT_EQ(result.Pictures, 1);
+  EXPECT_EQ(result.Final, FreshColumns());
+}
+
+TEST(ReplayFolderTest, PictureThatCannotBeDecodedStopsTheReplayNamingTheFile) {
+  // A sound header with the pixel data cut off: the reader's check passes,
+  // the decoder then refuses it.
+  const fs::path folder = FreshFolder("truncated");
+  std::string png = PngBytes(40, 20);
+  png.resize(png.size() / 2);
+  WriteText(folder / "index.txt", std::string(kHead) + "200 picture 1 cut.png 0 0\n");
+  WriteText(folder / "cut.png", png);
+  ReadError error;
+  const std::optional<Recording> recording = ReadRecording(folder, error);
+  ASSERT_TRUE(recording.has_value()) << error.Describe();
+  const ReplayResult result = Replay(*recording);
+  ASSERT_TRUE(result.Error.has_value());
+  EXPECT_NE(result.Error->File.find("cut.png"), std::string::npos);
+  EXPECT_NE(result.Error->Message.find("index line 4"), std::string::npos);
+}
+
+TEST(ReplayFolderTest, EveryKindOfLineReadsBackAsWritten) {
+  const char* const kLines[] = {
+      "0 screen 1366 768",
+      "100 window 3 -20 -5 734 678",
+      "150 none",
+      "200 gone 3",
+      "250 picture 12 000042-table.png 67 266",
+      "300 shown 0,1,0,0,0,0,0,0,0,0,0,0,2,0,1 4,2,4,4,4,4,4,4,4,4,4,4,1,1,0 "
+      "0,1,0,0,0,0,0,0,0,0,0,0,1,0,0",
+      "350 stop cannot write 000043-hand.png (disk full?)",
+      "400 end",
+  };
+  for (const char* text : kLines) {
+    std::string error;
+    const std::optional<IndexLine> line = ParseLine(text, error);
+    ASSERT_TRUE(line.has_value()) << text << ": " << error;
+    EXPECT_EQ(FormatLine(*line), text);
+  }
+}
+
+}  // namespace
+}  // namespace qv::replay
