@@ -17,7 +17,7 @@
 #include "replay/recording_platform.h"
 #include "replay/replay_folder.h"
 #include "replay/replayer.h"
-#include "tools/table/simulated_game.h"
+#include "testing/table/simulated_game.h"
 
 namespace qv::replay {
 namespace {

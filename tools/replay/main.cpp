@@ -23,6 +23,7 @@
 
 namespace {
 
+using namespace qv;
 using namespace qv::replay;
 
 constexpr const char* kUsage = "usage: replay DIR [--json] [--trace] [--states]\n";
