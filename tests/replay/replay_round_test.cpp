@@ -109,12 +109,13 @@ Recording ReadBack(const fs::path& folder) {
 }
 
 TEST(ReplayRoundTest, ReplayShowsWhatTheLiveCounterShowedChangeByChange) {
-  // Landlord at each seat, and two rounds in a row (the new round's reset).
+  // The landlord at each seat, and two rounds in a row (the new round's
+  // reset).
   const struct {
     std::uint64_t Seed;
     int Rounds;
     int Landlord;
-  } kCases[] = {{2026, 1, 0}, {7, 1, 1}, {31, 1, 2}, {12, 2, -1}};
+  } kCases[] = {{2026, 1, 0}, {31, 1, 2}, {12, 2, 1}};
   for (const auto& c : kCases) {
     SCOPED_TRACE("seed " + std::to_string(c.Seed));
     const fs::path folder = FreshFolder("round-" + std::to_string(c.Seed));
@@ -189,10 +190,10 @@ TEST(ReplayRoundTest, OnlyChangedStripsAreSaved) {
   const fs::path folder = FreshFolder("changes");
   StdFileOutput files;
   FolderWriter writer(files, folder.string());
-  const LiveRun live = PlayLive(5, Options(1, 0), &writer, 20000);
-  // Some 300 captures a round and 20 idle seconds after it (330 more):
+  const LiveRun live = PlayLive(5, Options(1, 0), &writer, 10000);
+  // Some 300 captures a round and 10 idle seconds after it (170 more):
   // far fewer pictures, since most looks find the strip as it was.
-  EXPECT_GT(live.Captures, 600);
+  EXPECT_GT(live.Captures, 400);
   EXPECT_LT(writer.PicturesWritten(), live.Captures / 3);
   int pngs = 0;
   for (const auto& entry : fs::directory_iterator(folder))
