@@ -136,6 +136,10 @@ int RecordingPlatform::ScreenHeight() {
   return inner_.ScreenHeight();
 }
 
+int RecordingPlatform::DisplayScalePercent() {
+  return inner_.DisplayScalePercent();
+}
+
 WindowHandle RecordingPlatform::WindowFromPoint(int x, int y) {
   const WindowHandle window = inner_.WindowFromPoint(x, y);
   if (x == inner_.ScreenWidth() / 2 && y == inner_.ScreenHeight() / 2) {
@@ -218,6 +222,10 @@ void RecordingPlatform::PresentMainWindow(const PixelImage& client) {
     line.Shown.Right[k] = std::clamp(columns.Right[k], -kMaxShownCount, kMaxShownCount);
   }
   writer_.Write(line);
+}
+
+void RecordingPlatform::SetMainWindowHint(const Rect& area, const std::wstring& text) {
+  inner_.SetMainWindowHint(area, text);
 }
 
 void RecordingPlatform::ShowModal(const ModalParams& params) {

@@ -37,6 +37,7 @@ class RecordingPlatform : public Platform {
 
   int ScreenWidth() override;
   int ScreenHeight() override;
+  int DisplayScalePercent() override;
   WindowHandle WindowFromPoint(int x, int y) override;
   bool IsWindow(WindowHandle window) override;
   bool IsWindowVisible(WindowHandle window) override;
@@ -48,6 +49,7 @@ class RecordingPlatform : public Platform {
   void CreateMainWindow(const MainWindowParams& params, PlatformClient* client) override;
   void PlaceMainWindowTopmost(int x, int y) override;
   void PresentMainWindow(const PixelImage& client) override;
+  void SetMainWindowHint(const Rect& area, const std::wstring& text) override;
   void ShowModal(const ModalParams& params) override;
   int Run() override;
   void Quit() override;
