@@ -634,6 +634,9 @@ void CheckLockHint(const Counter& counter, const wchar_t* expected) {
 
   SendMouse(0, 5, GetSystemMetrics(SM_CYSCREEN) - 5);
   WaitUntil([&] { return ShownTooltipOf(counter.ProcessId) == nullptr; }, 3000);
+  // Time for the counter to paint again what the hint lay over, before the
+  // next look at its columns.
+  qv::PumpMessages(300);
 }
 
 HWND WaitForWindow(const wchar_t* caption, DWORD ms) {
