@@ -41,6 +41,14 @@ const LocateCase kLocateCases[] = {
     // Rows 10 and 11 have runs of 0 from column 39; the left search still
     // starts at row 10.
     {"RightEndBlackInTopRows", {kGlyphBlock, {39, 10, 39, 11}}, kRegion, {10, 12, 39, 31}},
+    // The same glyph top at row 12, and black at (10, 10): the left search
+    // walks down from the region's top, so column 10 has a run of 0 and
+    // column 11 wins. Walking down from the glyph top would give column 10,
+    // which is white from row 12 on, the same run as column 11.
+    {"LeftSearchStartsAtTheRegionsTop",
+     {kGlyphBlock, {39, 10, 39, 11}, {10, 10, 10, 10}},
+     kRegion,
+     {11, 12, 39, 31}},
     // Row 15, the first the bottom search examines, is white across.
     {"NoInk", {}, kRegion, {10, 10, 39, 15}},
     // 4 columns wide: the right search starts at 14 and examines nothing, so

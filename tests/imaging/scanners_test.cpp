@@ -308,6 +308,25 @@ TEST(TraceCardEdgesTest, LaterFirstStepSkipsTheOuterCards) {
   EXPECT_EQ(TraceCardEdges(strip, kLineY, 20, 21, 30, left, right), 0);
 }
 
+TEST(TraceCardEdgesTest, ProbeBandIsThirtyOneRowsFromTheLine) {
+  // A border needs 20 of its rows in the band, which covers rows line to
+  // line + 30: one ending at the band's last row counts, one a row lower
+  // keeps only 19 inside.
+  struct Case {
+    int first_row, last_row;  // of the border, under the line
+    std::int32_t edges;
+  };
+  const Case cases[] = {{11, 30, 1}, {12, 31, 0}, {0, 19, 1}, {-1, 18, 0}};
+  for (const Case& c : cases) {
+    PixelImage strip(800, 60);
+    FillInclusive(strip, 20, kLineY + c.first_row, 20, kLineY + c.last_row, kBlack);
+    SlotArray left = MarkedSlots();
+    SlotArray right = MarkedSlots();
+    EXPECT_EQ(TraceCardEdges(strip, kLineY, 20, 1, 30, left, right), c.edges)
+        << "border on rows line + " << c.first_row << " to line + " << c.last_row;
+  }
+}
+
 TEST(TraceCardEdgesTest, StepsLeavingTheImageFindNothing) {
   // A right-hand group whose cards run off the left end of a narrow strip.
   const PixelImage strip = TableStrip(100, {5, 35, 65, 95});

@@ -83,6 +83,35 @@ TEST(ExtractProfileFeatures, RowScanLinesFollowHeight) {
   }
 }
 
+TEST(ExtractProfileFeatures, ColumnScanLinesFollowWidth) {
+  struct Case {
+    int width;
+    std::array<int, 10> lines;
+  };
+  const Case cases[] = {
+      {16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {17, {1, 3, 5, 7, 9, 11, 13, 15, 16, 16}},
+      {28, {2, 5, 8, 11, 14, 17, 20, 23, 26, 27}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    // 100 rows high, so a pixel is one per cent: column x is black at rows
+    // x and 99 - x, and its top and bottom profiles are both x. The last
+    // column stays white: its profiles are the whole height.
+    PixelImage image(c.width, 100, kWhite);
+    for (int x = 0; x + 1 < c.width; ++x) {
+      image.SetPixel(x, x, kBlack);
+      image.SetPixel(x, 99 - x, kBlack);
+    }
+    const Features f = ExtractProfileFeatures(image);
+    std::vector<std::int32_t> expected;
+    for (int x : c.lines)
+      expected.push_back(x + 1 == c.width ? 100 : x);
+    EXPECT_THAT(Slice(f, 20, 10), ElementsAreArray(expected));
+    EXPECT_THAT(Slice(f, 30, 10), ElementsAreArray(expected));
+  }
+}
+
 TEST(ExtractProfileFeatures, OnlyTheRedByteDecides) {
   PixelImage image(20, 20, MakeColour(255, 0, 0));  // red 255: white here
   EXPECT_THAT(ExtractProfileFeatures(image), Each(100));

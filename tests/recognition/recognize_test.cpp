@@ -192,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Red, then a short glyph that is no joker: tested and scored; the
         // last glyph is tested again.
         RunCase{"Rn5B", 16, 0, {{14, 1}, {13, 1}, {4, 1}}, 2, "-ss-"},
+        // Black, then a short glyph: only a red joker opens the second card
+        // to the test, so the red mark is scored like a rank.
+        RunCase{"BR5", 16, 0, {{13, 1}, {4, 1}}, 1, "-ss"},
         // Red, then an ordinary glyph: no test on it, none on the last.
         RunCase{"R55B", 16, 0, {{14, 1}, {4, 2}}, 1, "-sss"},
         // The last glyph is tested when no joker was found before it.
