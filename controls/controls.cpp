@@ -1,6 +1,8 @@
 #include "controls/controls.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/platform.h"
 
@@ -16,6 +18,13 @@ constexpr Colour kDarkShadow = MakeColour(105, 105, 105);
 Rect Intersect(const Rect& a, const Rect& b) {
   return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
           std::min(a.Bottom, b.Bottom)};
+}
+
+// A position or an edge beyond the int range lies far outside any canvas
+// (which starts at 0 and is at most INT_MAX wide): a control moved that far,
+// such as a tally strip slid by a huge count, is neither drawn nor hit.
+bool FitsInt(std::int64_t v) {
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
 bool IsEmpty(const Rect& r) {
@@ -94,12 +103,19 @@ void Control::BringToFront() {
 
 void Control::PaintTree(PixelImage& canvas, int x, int y, const Rect& clip) const {
   if (!Visible) return;
+  const std::int64_t right = std::int64_t{x} + Width;
+  const std::int64_t bottom = std::int64_t{y} + Height;
+  if (!FitsInt(right) || !FitsInt(bottom)) return;
   const Rect canvas_rect{0, 0, canvas.Width(), canvas.Height()};
-  const Rect inside = Intersect(Intersect(clip, canvas_rect), {x, y, x + Width, y + Height});
+  const Rect own{x, y, static_cast<int>(right), static_cast<int>(bottom)};
+  const Rect inside = Intersect(Intersect(clip, canvas_rect), own);
   if (IsEmpty(inside)) return;
   Paint(canvas, x, y, inside);
   for (const Control* child : children_) {
-    child->PaintTree(canvas, x + child->Left, y + child->Top, inside);
+    const std::int64_t child_x = std::int64_t{x} + child->Left;
+    const std::int64_t child_y = std::int64_t{y} + child->Top;
+    if (!FitsInt(child_x) || !FitsInt(child_y)) continue;
+    child->PaintTree(canvas, static_cast<int>(child_x), static_cast<int>(child_y), inside);
   }
 }
 
@@ -107,7 +123,12 @@ Control* Control::HitTest(int x, int y) {
   if (!Visible || x < 0 || y < 0 || x >= Width || y >= Height) return nullptr;
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     Control* child = *it;
-    if (Control* hit = child->HitTest(x - child->Left, y - child->Top)) return hit;
+    const std::int64_t child_x = std::int64_t{x} - child->Left;
+    const std::int64_t child_y = std::int64_t{y} - child->Top;
+    if (!FitsInt(child_x) || !FitsInt(child_y)) continue;
+    if (Control* hit = child->HitTest(static_cast<int>(child_x), static_cast<int>(child_y))) {
+      return hit;
+    }
   }
   return this;
 }

@@ -135,6 +135,31 @@ TEST_F(TallyDisplayTest, HugeCountsSaturateInsteadOfOverflowing) {
   EXPECT_EQ(At(kL, kA).Left, INT_MAX);
 }
 
+TEST_F(TallyDisplayTest, StripsMovedToTheEndsOfTheRangeAreOffTheWindow) {
+  Show(TallyKind::kLeftPlay, {{kA, INT32_MAX}});
+  Show(TallyKind::kRightPlay, {{k3, INT32_MAX}});
+  ASSERT_EQ(At(kM, kA).Left, INT_MIN);
+  ASSERT_EQ(At(kL, kA).Left, INT_MAX);
+  ASSERT_EQ(At(kR, k3).Left, INT_MIN);
+  const std::array<Image*, 4> far_out{&At(kM, kA), &At(kL, kA), &At(kM, k3), &At(kR, k3)};
+  // Drawn, and hit by clicks, as if those strips were not there at all.
+  const PixelImage drawn = form_.RenderClient();
+  std::vector<Control*> hits;
+  for (int y = 0; y < drawn.Height(); y += 2) {
+    for (int x = 0; x < drawn.Width(); x += 2)
+      hits.push_back(form_.Form.HitTest(x, y));
+  }
+  for (Image* image : far_out)
+    image->Visible = false;
+  EXPECT_EQ(drawn, form_.RenderClient());
+  std::vector<Control*> hits_without;
+  for (int y = 0; y < drawn.Height(); y += 2) {
+    for (int x = 0; x < drawn.Width(); x += 2)
+      hits_without.push_back(form_.Form.HitTest(x, y));
+  }
+  EXPECT_EQ(hits, hits_without);
+}
+
 TEST_F(TallyDisplayTest, RunsThatChangeNothing) {
   struct Case {
     const char* what;
