@@ -205,21 +205,24 @@ TEST_F(GameWindowTest, AStripBeyondTheScreenKeepsItsFullSize) {
   EXPECT_EQ(hand.Pixel(632, 147), MakeColour(0, 0, 0));
 }
 
-TEST_F(GameWindowTest, HundredsOfCapturesLeaveNoCaptureResourceOpen) {
+// The work copies are copies of the captured strip, not screen copies of
+// their own: each call costs one copy of the screen, the one expensive step
+// of a tick. Whether a screen copy gives back its display context, memory
+// context and bitmap is the platform's business alone (the counter only
+// asks for pixels): the Windows platform test counts GDI objects over 500
+// copies, and the end-to-end run under Wine fails when the counter's memory
+// grows while it idles beside the table, as a leaked strip bitmap makes it.
+TEST_F(GameWindowTest, EachCaptureIsOneScreenCopy) {
   const WindowHandle window = desk.AddWindow({100, 50, 854, 733});
   desk.SetWindowPainter(window, PaintCoordinates);
   Rect rect;
   ASSERT_EQ(FindGameWindow(desk, rect), window);
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 3; ++i) {
     CaptureHandStrip(desk, rect, hand_strip, hand_work);
+    EXPECT_EQ(desk.TotalCaptures(), 2 * i + 1);
     CaptureTableStrip(desk, rect, table_strip, table_work);
+    EXPECT_EQ(desk.TotalCaptures(), 2 * i + 2);
   }
-  EXPECT_EQ(desk.TotalCaptures(), 600);
-  EXPECT_EQ(desk.OpenCaptureResources(), 0);
-  const auto& counts = desk.CaptureResourceCounts();
-  EXPECT_EQ(counts.DisplayContextsOpened, 600);
-  EXPECT_EQ(counts.MemoryContextsReleased, 600);
-  EXPECT_EQ(counts.BitmapsReleased, 600);
 }
 
 }  // namespace
