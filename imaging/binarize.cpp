@@ -107,22 +107,27 @@ inline unsigned CarryWhiteBits(unsigned white_bits, unsigned decided_bits, unsig
 // ---- 16 pixels a step -------------------------------------------------------
 
 #define QV_SSSE3 __attribute__((target("ssse3")))
+// The helpers of the kernels: inlined also where the undefined-behaviour
+// sanitizer's checks would make them look too big to inline, which cost a
+// call for every block of pixels in the sanitizer and fuzzing builds.
+#define QV_SSSE3_INLINE __attribute__((target("ssse3"), always_inline)) inline
 
-QV_SSSE3 inline __m128i Table128(const ShuffleTable& table, int vector) {
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(table[vector].data()));
+QV_SSSE3_INLINE __m128i Table128(const ShuffleTable& table, int vector) {
+  // The table's rows lie one after another, 16 bytes each, from its start.
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(&table) + vector);
 }
 
-QV_SSSE3 inline __m128i Split128(const ShuffleTable& table, __m128i v0, __m128i v1, __m128i v2) {
+QV_SSSE3_INLINE __m128i Split128(const ShuffleTable& table, __m128i v0, __m128i v1, __m128i v2) {
   return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v0, Table128(table, 0)),
                                    _mm_shuffle_epi8(v1, Table128(table, 1))),
                       _mm_shuffle_epi8(v2, Table128(table, 2)));
 }
 
 // Unsigned byte comparisons with a constant, which SSE lacks.
-QV_SSSE3 inline __m128i Above128(__m128i x, int bound) {
+QV_SSSE3_INLINE __m128i Above128(__m128i x, int bound) {
   return _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(bound + 1))), x);
 }
-QV_SSSE3 inline __m128i Below128(__m128i x, int bound) {
+QV_SSSE3_INLINE __m128i Below128(__m128i x, int bound) {
   return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(bound - 1))), x);
 }
 
@@ -172,27 +177,28 @@ QV_SSSE3 std::uint8_t BinarizeSsse3(std::uint8_t* p, std::uint8_t* const end,
 // ---- 32 pixels a step -------------------------------------------------------
 
 #define QV_AVX2 __attribute__((target("avx2")))
+#define QV_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
-QV_AVX2 inline __m256i Table256(const ShuffleTable& table, int vector) {
+QV_AVX2_INLINE __m256i Table256(const ShuffleTable& table, int vector) {
   return _mm256_broadcastsi128_si256(Table128(table, vector));
 }
 
-QV_AVX2 inline __m256i Split256(const ShuffleTable& table, __m256i v0, __m256i v1, __m256i v2) {
+QV_AVX2_INLINE __m256i Split256(const ShuffleTable& table, __m256i v0, __m256i v1, __m256i v2) {
   return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(v0, Table256(table, 0)),
                                          _mm256_shuffle_epi8(v1, Table256(table, 1))),
                          _mm256_shuffle_epi8(v2, Table256(table, 2)));
 }
 
-QV_AVX2 inline __m256i Above256(__m256i x, int bound) {
+QV_AVX2_INLINE __m256i Above256(__m256i x, int bound) {
   return _mm256_cmpeq_epi8(_mm256_max_epu8(x, _mm256_set1_epi8(static_cast<char>(bound + 1))), x);
 }
-QV_AVX2 inline __m256i Below256(__m256i x, int bound) {
+QV_AVX2_INLINE __m256i Below256(__m256i x, int bound) {
   return _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(static_cast<char>(bound - 1))), x);
 }
 
 // Two blocks of 16 pixels, one in each 128-bit lane, since the byte shuffles
 // of AVX2 stay within a lane.
-QV_AVX2 inline __m256i LoadPair(const std::uint8_t* p, int k) {
+QV_AVX2_INLINE __m256i LoadPair(const std::uint8_t* p, int k) {
   return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48 + 16 * k)),
                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)));
 }

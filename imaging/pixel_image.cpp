@@ -1,6 +1,7 @@
 #include "imaging/pixel_image.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -33,7 +34,7 @@ void PixelImage::SetSize(int width, int height, Colour fill) {
     pixels_[i + 2] = red;
   }
   for (int y = 1; y < height_; ++y) {
-    std::copy(pixels_.begin(), pixels_.begin() + row_bytes, pixels_.begin() + y * row_bytes);
+    std::memcpy(pixels_.data() + y * row_bytes, pixels_.data(), row_bytes);
   }
 }
 
@@ -68,10 +69,19 @@ void PixelImage::FillRect(int left, int top, int right, int bottom, Colour colou
   top = std::max(top, 0);
   right = std::min(right, width_);
   bottom = std::min(bottom, height_);
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x)
-      SetPixel(x, y, colour);
+  if (left >= right || top >= bottom) return;
+  // The first row pixel by pixel, the others as copies of it. Rows never
+  // overlap: memcpy, which the address sanitizer's builds also run at full
+  // speed (its memmove goes a byte at a time).
+  const std::size_t row_bytes = static_cast<std::size_t>(right - left) * kBytesPerPixel;
+  std::uint8_t* const first = Row(top) + static_cast<std::size_t>(left) * kBytesPerPixel;
+  for (std::size_t i = 0; i < row_bytes; i += kBytesPerPixel) {
+    first[i] = static_cast<std::uint8_t>(BlueOf(colour));
+    first[i + 1] = static_cast<std::uint8_t>(GreenOf(colour));
+    first[i + 2] = static_cast<std::uint8_t>(RedOf(colour));
   }
+  for (int y = top + 1; y < bottom; ++y)
+    std::memcpy(Row(y) + static_cast<std::size_t>(left) * kBytesPerPixel, first, row_bytes);
 }
 
 void Blit(const PixelImage& source, PixelImage& target, int x, int y) {
@@ -83,7 +93,7 @@ void Blit(const PixelImage& source, PixelImage& target, int x, int y) {
   for (int sy = y0; sy < y1; ++sy) {
     const std::uint8_t* from = source.Row(sy) + x0 * 3;
     std::uint8_t* to = target.Row(sy + y) + (x0 + x) * 3;
-    std::copy(from, from + (x1 - x0) * 3, to);
+    std::memcpy(to, from, static_cast<std::size_t>(x1 - x0) * 3);
   }
 }
 

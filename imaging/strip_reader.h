@@ -18,12 +18,16 @@ class StripReader {
       : base_(image.Row(0)),
         stride_(static_cast<std::size_t>(image.Width()) * PixelImage::kBytesPerPixel) {}
 
-  std::uint8_t Red(std::int64_t x, std::int64_t y) const {
+  // These three are inlined also where the undefined-behaviour sanitizer's
+  // pointer checks would leave them a call at every pixel.
+  [[gnu::always_inline]] std::uint8_t Red(std::int64_t x, std::int64_t y) const {
     return base_[static_cast<std::size_t>(y) * stride_ +
                  static_cast<std::size_t>(x) * PixelImage::kBytesPerPixel + 2];
   }
-  bool Black(std::int64_t x, std::int64_t y) const { return Red(x, y) == 0; }
-  bool White(std::int64_t x, std::int64_t y) const { return Red(x, y) == 255; }
+  [[gnu::always_inline]] bool Black(std::int64_t x, std::int64_t y) const { return Red(x, y) == 0; }
+  [[gnu::always_inline]] bool White(std::int64_t x, std::int64_t y) const {
+    return Red(x, y) == 255;
+  }
 
   // Whether column x has `needed` consecutive rows in first..last (either
   // order) where (x, y) is black and (x + dx, y) white.

@@ -1,6 +1,7 @@
 #include "platform/sim_desktop.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -46,14 +47,19 @@ void FillBox(PixelImage& canvas, const Box& box, Colour colour) {
   const auto b = static_cast<std::uint8_t>(BlueOf(colour));
   const auto g = static_cast<std::uint8_t>(GreenOf(colour));
   const auto r = static_cast<std::uint8_t>(RedOf(colour));
-  for (auto y = box.Top; y < box.Bottom; ++y) {
-    std::uint8_t* p = canvas.Row(static_cast<int>(y)) + box.Left * 3;
-    for (auto x = box.Left; x < box.Right; ++x, p += 3) {
-      p[0] = b;
-      p[1] = g;
-      p[2] = r;
-    }
+  // The first row pixel by pixel, the others as copies of it: captures fill
+  // whole strips, and a fuzzing run makes thousands of them. Rows never
+  // overlap, so memcpy (memmove runs a byte at a time under the address
+  // sanitizer).
+  const std::size_t row_bytes = static_cast<std::size_t>(box.Right - box.Left) * 3;
+  std::uint8_t* const first = canvas.Row(static_cast<int>(box.Top)) + box.Left * 3;
+  for (std::size_t i = 0; i < row_bytes; i += 3) {
+    first[i] = b;
+    first[i + 1] = g;
+    first[i + 2] = r;
   }
+  for (auto y = box.Top + 1; y < box.Bottom; ++y)
+    std::memcpy(canvas.Row(static_cast<int>(y)) + box.Left * 3, first, row_bytes);
 }
 
 // Copies into `box` of the canvas the source pixels from (sx, sy) onwards:
@@ -69,7 +75,7 @@ void CopyInto(const PixelImage& source, std::int64_t sx, std::int64_t sy, PixelI
   for (auto y = box.Top; y < box.Bottom; ++y) {
     const std::uint8_t* from = source.Row(static_cast<int>(y - dy)) + (box.Left - dx) * 3;
     std::uint8_t* to = canvas.Row(static_cast<int>(y)) + box.Left * 3;
-    std::copy(from, from + (box.Right - box.Left) * 3, to);
+    std::memcpy(to, from, static_cast<std::size_t>(box.Right - box.Left) * 3);
   }
 }
 
@@ -301,6 +307,12 @@ bool SimDesktop::SetWindowPixels(WindowHandle window, PixelImage pixels) {
   return true;
 }
 
+PixelImage SimDesktop::TakeWindowPixels(WindowHandle window) {
+  Window* w = Find(window);
+  if (w == nullptr) return {};
+  return std::exchange(w->Pixels, PixelImage{});
+}
+
 bool SimDesktop::SetWindowPainter(WindowHandle window, Painter painter) {
   Window* w = Find(window);
   if (w == nullptr) return false;
@@ -393,7 +405,9 @@ void SimDesktop::PaintWindow(const Window& window, std::int64_t origin_x, std::i
         drawn);
     CopyInto(drawn, 0, 0, canvas, on_canvas);
   } else {
-    FillBox(canvas, on_canvas, window.Background);
+    // The background shows only where the pixels do not reach.
+    if (in_window.Right > window.Pixels.Width() || in_window.Bottom > window.Pixels.Height())
+      FillBox(canvas, on_canvas, window.Background);
     CopyInto(window.Pixels, in_window.Left, in_window.Top, canvas, on_canvas);
   }
   const Rect child_clip{static_cast<std::int32_t>(shown.Left), static_cast<std::int32_t>(shown.Top),
@@ -418,8 +432,12 @@ void SimDesktop::CaptureScreenRect(const Rect& rect, PixelImage& target) {
 
   const std::int64_t width = std::int64_t{rect.Right} - rect.Left;
   const std::int64_t height = std::int64_t{rect.Bottom} - rect.Top;
-  PixelImage canvas;
-  if (width > 0 && height > 0 && width * height <= kMaxCapturePixels) {
+  // Drawn straight into the target, whose memory a capture of the same size
+  // as the last one reuses.
+  PixelImage& canvas = target;
+  if (width <= 0 || height <= 0 || width * height > kMaxCapturePixels) {
+    canvas.SetSize(0, 0);
+  } else {
     // Beyond the screen the copy is black.
     canvas.SetSize(static_cast<int>(width), static_cast<int>(height), MakeColour(0, 0, 0));
     const Box screen_part = Intersect(ToBox(rect), Box{0, 0, screen_width_, screen_height_});
@@ -439,8 +457,7 @@ void SimDesktop::CaptureScreenRect(const Rect& rect, PixelImage& target) {
       }
     }
   }
-  // The bitmap's pixels pass to the target; the contexts go.
-  target = std::move(canvas);
+  // The bitmap's pixels are the target's; the contexts go.
   ++resources_.BitmapsReleased;
   ++resources_.MemoryContextsReleased;
   ++resources_.DisplayContextsReleased;

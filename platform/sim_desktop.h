@@ -100,6 +100,10 @@ class SimDesktop : public Platform {
   bool SetWindowBackground(WindowHandle window, Colour colour);
   bool SetWindowPixels(WindowHandle window, PixelImage pixels);
   bool SetWindowPainter(WindowHandle window, Painter painter);
+  // Hands the window's picture back (the window shows its background from
+  // then on), so that a caller drawing many pictures can reuse its memory;
+  // an empty image for a window that is gone.
+  PixelImage TakeWindowPixels(WindowHandle window);
 
   // Top-level windows, front first, hidden ones included.
   std::vector<WindowHandle> TopLevelWindows() const;

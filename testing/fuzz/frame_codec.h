@@ -30,6 +30,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "capture/strips.h"
@@ -87,9 +88,10 @@ inline std::array<Rect, 2> StripsOf(int width, int height) {
   return {HandStripRect(window), TableStripRect(window)};
 }
 
-inline Frame DecodeFrame(const std::uint8_t* data, std::size_t size) {
+// Decodes into `f`, reusing the memory of its picture.
+inline void DecodeFrame(const std::uint8_t* data, std::size_t size, Frame& f) {
   auto byte = [&](std::size_t i) -> std::uint8_t { return i < size ? data[i] : 0; };
-  Frame f;
+  f.Ticks.clear();
   f.Width = 701 + (byte(0) | byte(1) << 8) % 199;
   f.Height = 601 + (byte(2) | byte(3) << 8) % 199;
   f.Flags = byte(4);
@@ -113,7 +115,14 @@ inline Frame DecodeFrame(const std::uint8_t* data, std::size_t size) {
     palette[12 + static_cast<std::size_t>(k)] = MakeColour(byte(at), byte(at + 1), byte(at + 2));
   }
 
-  f.Window.SetSize(f.Width, f.Height, kBackground);
+  // Everything but the strips is table: a picture of the same size as the
+  // last one decoded into `f` needs only its strips cleared.
+  if (f.Window.Width() != f.Width || f.Window.Height() != f.Height) {
+    f.Window.SetSize(f.Width, f.Height, kBackground);
+  } else {
+    for (const Rect& strip : StripsOf(f.Width, f.Height))
+      f.Window.FillRect(strip.Left, strip.Top, strip.Right, strip.Bottom, kBackground);
+  }
   std::size_t pos = kHeaderSize;
   constexpr std::size_t kBpp = PixelImage::kBytesPerPixel;
   const std::vector<std::uint8_t> white(static_cast<std::size_t>(f.Width) * kBpp, 255);
@@ -131,7 +140,7 @@ inline Frame DecodeFrame(const std::uint8_t* data, std::size_t size) {
       pos += 2;
       if (op & 0x40) {
         for (std::size_t rows = 0; rows < n && y < h; ++rows, ++y, x = 0)
-          std::copy(above(y) + x * kBpp, above(y) + w * kBpp, row(y) + x * kBpp);
+          std::memcpy(row(y) + x * kBpp, above(y) + x * kBpp, (w - x) * kBpp);
         continue;
       }
       const Colour c = palette[op & 15];
@@ -142,10 +151,13 @@ inline Frame DecodeFrame(const std::uint8_t* data, std::size_t size) {
         const std::size_t run = std::min(n, w - x);
         std::uint8_t* out = row(y) + x * kBpp;
         if (op & 0x80) {
-          std::copy_n(above(y) + x * kBpp, run * kBpp, out);
+          std::memcpy(out, above(y) + x * kBpp, run * kBpp);
         } else {
-          for (std::size_t k = 0; k < run; ++k)
-            std::copy_n(bgr, kBpp, out + k * kBpp);
+          for (std::size_t k = 0; k < run * kBpp; k += kBpp) {
+            out[k] = bgr[0];
+            out[k + 1] = bgr[1];
+            out[k + 2] = bgr[2];
+          }
         }
         n -= run;
         x += run;
@@ -156,6 +168,11 @@ inline Frame DecodeFrame(const std::uint8_t* data, std::size_t size) {
       }
     }
   }
+}
+
+inline Frame DecodeFrame(const std::uint8_t* data, std::size_t size) {
+  Frame f;
+  DecodeFrame(data, size, f);
   return f;
 }
 

@@ -5,6 +5,7 @@
 // Beyond the sanitizers, the run checks what must hold after every tick.
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "app/main_form.h"
 #include "platform/sim_desktop.h"
@@ -29,18 +30,42 @@ void CheckState(const TrackingState& s) {
   Check(s.RightCountSeen >= 0 && s.RightCountSeen <= 20);
 }
 
+// Calls f(a's image, b's image) for each image of the tracking state.
+template <typename F>
+void ForEachImage(TrackingState& a, TrackingState& b, F f) {
+  f(a.HandWorkImage, b.HandWorkImage);
+  f(a.TableWorkImage, b.TableWorkImage);
+  for (SlotArray TrackingState::*slots :
+       {&TrackingState::HandSlots, &TrackingState::LeftSlots, &TrackingState::RightSlots}) {
+    for (std::size_t i = 0; i < (a.*slots).size(); ++i)
+      f((a.*slots)[i].Glyph, (b.*slots)[i].Glyph);
+  }
+}
+
 // The desktop and the counter, made once: starting the counter paints all
 // of it, which would cost more than a run. Each run begins from the state
 // that a fresh start leaves, and takes its windows away again.
 struct Stage {
   SimDesktop Desktop{1920, 1080};
   TForm1 Form{Desktop};
+  // The decoded frame; its picture goes to the window for a run and comes
+  // back after it, so that its memory serves every run.
+  Frame Decoded;
   Stage() { Form.FormCreate(); }
 
   void Restart() {
     Form.Display.ResetTallyDisplay();
-    Form.Tracker.State = TrackingState{};
-    Form.Tracker.State.StartUp();
+    // The start state, but the images (the work copies and the 75 glyphs)
+    // keep their memory, emptied: a run then gives back what it takes, so
+    // libFuzzer need not run it again in search of a leak, and a capture or
+    // a glyph cut of the same size as before allocates nothing.
+    TrackingState fresh;
+    fresh.StartUp();
+    ForEachImage(Form.Tracker.State, fresh, [](PixelImage& used, PixelImage& start) {
+      start = std::move(used);
+      start.SetSize(0, 0);
+    });
+    Form.Tracker.State = std::move(fresh);
     Form.Timer2.SetEnabled(false);
     Desktop.ClearSleeps();
   }
@@ -53,13 +78,14 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size) {
   stage.Restart();
   SimDesktop& desktop = stage.Desktop;
   TForm1& form = stage.Form;
-  const Frame frame = DecodeFrame(data, size);
+  Frame& frame = stage.Decoded;
+  DecodeFrame(data, size, frame);
 
   const int left = (desktop.ScreenWidth() - frame.Width) / 2;
   const int top = (desktop.ScreenHeight() - frame.Height) / 2;
   const WindowHandle window =
       desktop.AddWindow(Rect{left, top, left + frame.Width, top + frame.Height});
-  desktop.SetWindowPixels(window, frame.Window);
+  desktop.SetWindowPixels(window, std::move(frame.Window));
   WindowHandle cover = kNoWindow;
   if (frame.Flags & kFlagCovered) {
     // A small window over one of the probe points: the hand's, or a table's.
@@ -103,6 +129,7 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size) {
   }
   // What the ticks showed, painted once.
   if (shown) form.Repaint();
+  frame.Window = desktop.TakeWindowPixels(window);
   desktop.DestroyWindow(window);
   desktop.DestroyWindow(cover);
   return 0;
