@@ -1,5 +1,9 @@
 // The fast tick on the simulated table: the dealt hand, the landlord's
 // cards, new rounds, and windows that come and go.
+#include <map>
+#include <string>
+
+#include "testing/glyphs/glyph_set.h"
 #include "tests/tracking/tick_fixture.h"
 
 namespace qv::table {
@@ -86,7 +90,8 @@ TEST_F(FastTick, LandlordsCardsAreReadWhenRaisedAboveTheHand) {
 class LandlordsTopLine : public TickTest, public ::testing::WithParamInterface<int> {};
 
 // A top line at row 5 of the hand strip counts as not found; at row 6 it is
-// taken.
+// taken. The dealt hand's line is searched from row 10 down, so the same
+// limit never decides there: only the landlord's line can lie at row 5 or 6.
 TEST_P(LandlordsTopLine, IsTakenBelowRow5) {
   const int row = GetParam();
   std::vector<Card> hand = ReadAHand();
@@ -148,6 +153,137 @@ TEST_F(FastTick, DuringTheDealAFoundLineAndAnEdgeOnTheLeftResetTheRound) {
   form.Timer1Timer();
   EXPECT_TRUE(form.Tracker.State.HandRead);
   EXPECT_EQ(Shown(), SeenInHand(hand));
+}
+
+// The fields of the round reset, by name, as text: a difference reads as
+// the field's name and both values.
+std::map<std::string, std::string> RoundFields(const TrackingState& s) {
+  auto join = [](const auto& values) {
+    std::string text;
+    for (const auto v : values)
+      text += std::to_string(v) + " ";
+    return text;
+  };
+  return {
+      {"GameWindow", std::to_string(s.GameWindow)},
+      {"HandRead", std::to_string(s.HandRead)},
+      {"BottomDone", std::to_string(s.BottomDone)},
+      {"LeftPlayTaken", std::to_string(s.LeftPlayTaken)},
+      {"RightPlayTaken", std::to_string(s.RightPlayTaken)},
+      {"RoundArmed", std::to_string(s.RoundArmed)},
+      {"HandLineY", std::to_string(s.HandLineY)},
+      {"TableLineY", std::to_string(s.TableLineY)},
+      {"CardPitch", std::to_string(s.CardPitch)},
+      {"RefGlyphHeight", std::to_string(s.RefGlyphHeight)},
+      {"JokerCount", std::to_string(s.JokerCount)},
+      {"LeftCountSeen", std::to_string(s.LeftCountSeen)},
+      {"RightCountSeen", std::to_string(s.RightCountSeen)},
+      {"Tally", join(s.Tally)},
+      {"LastFeatures", join(s.LastFeatures)},
+      {"LastScores", join(s.LastScores)},
+      {"CardsCounted", std::to_string(s.CardsCounted)},
+  };
+}
+
+// A round that moves every field off its start value, ended by the next
+// deal: the state is back at its start, field by field, and a second reset
+// changes nothing, not even what the reset keeps (the window's rectangle,
+// the work images, the slots).
+TEST_F(FastTick, ANewRoundPutsEveryFieldBackToItsStart) {
+  SimDesktop other_desktop(1366, 768);
+  TForm1 started(other_desktop);
+  started.Create();
+  const std::map<std::string, std::string> start = RoundFields(started.Tracker.State);
+
+  // A hand with a joker, read; plays on both sides, counted.
+  auto has_joker = [](const std::vector<Card>& cards) {
+    return std::any_of(cards.begin(), cards.end(), [](const Card& c) { return c.Rank >= 14; });
+  };
+  std::uint64_t seed = 51;
+  while (!has_joker(Cards(seed, 17)))
+    ++seed;
+  const std::vector<Card> hand = ReadAHand(seed);
+  ShowLeft(Ranks({6, 6}));
+  ShowRight(Ranks({9, 9, 9}, 1));
+  form.Timer2Timer();
+  form.Timer2Timer();
+  const std::map<std::string, std::string> played = RoundFields(form.Tracker.State);
+  for (const auto& [name, value] : start)
+    EXPECT_NE(played.at(name), value) << name << " is still at its start value";
+
+  // The hand shrinks (detection armed), and the next deal comes.
+  ShowHand(std::vector<Card>(hand.begin(), hand.begin() + 8));
+  form.Timer1Timer();
+  ShowHand(Cards(seed + 1, 17));
+  Slept();
+  form.Timer1Timer();
+  ASSERT_EQ(Slept(), 200u);
+  EXPECT_EQ(RoundFields(form.Tracker.State), start);
+  EXPECT_EQ(Shown(), FreshTruth());
+
+  const TrackingState reset = form.Tracker.State;
+  form.Tracker.ResetRound();
+  EXPECT_EQ(RoundFields(form.Tracker.State), start);
+  EXPECT_EQ(form.Tracker.State.GameRect, reset.GameRect);
+  EXPECT_EQ(form.Tracker.State.HandWorkImage, reset.HandWorkImage);
+  EXPECT_EQ(form.Tracker.State.TableWorkImage, reset.TableWorkImage);
+  for (std::size_t i = 0; i < form.Tracker.State.HandSlots.size(); ++i) {
+    EXPECT_EQ(form.Tracker.State.HandSlots[i].EdgeX, reset.HandSlots[i].EdgeX) << i;
+    EXPECT_EQ(form.Tracker.State.HandSlots[i].Glyph, reset.HandSlots[i].Glyph) << i;
+  }
+  EXPECT_EQ(Shown(), FreshTruth());
+}
+
+// Moves the hand right until its first card lies just right of the region
+// where a new round is looked for: a full hand then starts no new round.
+void ShiftHandOutOfTheNewRoundRegion(GameTable& table) {
+  TableGeometry& g = table.MutableGeometry();
+  const int strip_width = g.HandStrip.Right - g.HandStrip.Left;
+  const int first_x = g.HandStrip.Left + strip_width * 25 / 100 + 5;
+  g.HandCentreX += first_x - g.FannedCardX(g.HandCentreX, 17, 0);
+  table.Invalidate();
+}
+
+// The card pitch and the reference glyph height are measured once a round.
+// The game window closes after the hand was read and another one of
+// another size shows a hand in the same round (its left part empty, so no
+// new round begins): the hand is read again with what the first window
+// measured, 19 and 16 pixels, not the 22 and 18 of the second.
+TEST_F(FastTick, PitchAndGlyphHeightAreMeasuredOnceARound) {
+  ReadAHand();
+  ASSERT_EQ(form.Tracker.State.CardPitch, 19);
+  ASSERT_EQ(form.Tracker.State.RefGlyphHeight, 16);
+
+  desktop.DestroyWindow(game->Window());
+  SimulatedGame second(desktop, 890, 720);
+  ASSERT_EQ(second.Table().Geometry().CardPitch, 22);
+  std::vector<Card> hand = Cards(61, 17);
+  SortForDisplay(hand);
+  second.Table().Hand = hand;
+  ShiftHandOutOfTheNewRoundRegion(second.Table());
+
+  form.Timer1Timer();  // the locked window is gone
+  EXPECT_FALSE(form.Tracker.State.HandRead);
+  Slept();
+  form.Timer1Timer();
+  EXPECT_EQ(Slept(), 0u);
+  EXPECT_TRUE(form.Tracker.State.HandRead);
+  EXPECT_EQ(form.Tracker.State.GameWindow, second.Window());
+  EXPECT_EQ(form.Tracker.State.CardPitch, 19);
+  EXPECT_EQ(form.Tracker.State.RefGlyphHeight, 16);
+}
+
+// The reference height is that of the 16th card's glyph, the lowest card
+// that lies under a neighbour. A client never shows a joker there; here one
+// is, and its shorter glyph becomes the reference, where any other card's
+// would be a rank glyph's full height.
+TEST_F(FastTick, TheReferenceGlyphHeightIsTheSixteenthCards) {
+  table().Hand = Ranks({2, 1, 13, 13, 12, 11, 10, 9, 8, 7, 6, 5, 5, 4, 3, 14, 3});
+  table().Invalidate();
+  form.Timer1Timer();
+  ASSERT_TRUE(form.Tracker.State.HandRead);
+  EXPECT_GT(form.Tracker.State.RefGlyphHeight, 0);
+  EXPECT_LT(form.Tracker.State.RefGlyphHeight, GlyphHeight(3, table().Geometry().GlyphSize));
 }
 
 TEST_F(FastTick, TheLockedWindowClosedWhileAnotherLiesUnderTheCentre) {

@@ -90,6 +90,44 @@ TEST_F(SlowTick, TwoEqualPlaysNeedAnEmptyLookBetweenThem) {
   EXPECT_EQ(Shown(), expected);
 }
 
+// Seen empty, a side forgets the size it saw: the next play, of the same
+// size as the last, settles like any new one. Its first look only notes the
+// size and waits; the second look counts it.
+TEST_F(SlowTick, APlayAfterAnEmptyLookNeedsTwoLooksEvenAtTheSameSize) {
+  for (const Seat side : {Seat::kLeft, Seat::kRight}) {
+    SCOPED_TRACE(side == Seat::kLeft ? "left" : "right");
+    auto show = [&](const std::vector<Card>& cards) {
+      if (side == Seat::kLeft) {
+        ShowLeft(cards);
+      } else {
+        ShowRight(cards);
+      }
+    };
+    const std::vector<Card> first = Ranks({9, 9, 9}, 1);
+    show(first);
+    form.Timer2Timer();
+    form.Timer2Timer();
+    Counted(first, side);
+    ASSERT_EQ(Shown(), expected);
+
+    show({});
+    form.Timer2Timer();
+    Slept();
+
+    const std::vector<Card> second = Ranks({4, 4, 4}, 2);
+    show(second);
+    form.Timer2Timer();
+    EXPECT_EQ(Slept(), 200u);
+    EXPECT_EQ(Shown(), expected);
+    form.Timer2Timer();
+    EXPECT_EQ(Slept(), 0u);
+    Counted(second, side);
+    EXPECT_EQ(Shown(), expected);
+    show({});
+    form.Timer2Timer();
+  }
+}
+
 TEST_F(SlowTick, AFlickeringCountedRightPlayCostsWaitsButNoCounts) {
   const std::vector<Card> play = Ranks({3, 4, 5, 6, 7}, 1);
   ShowRight(play);
