@@ -38,6 +38,17 @@ void PixelImage::SetSize(int width, int height, Colour fill) {
   }
 }
 
+PixelImage& PixelImage::operator=(const PixelImage& other) {
+  if (this == &other) return *this;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_.resize(other.pixels_.size());
+  // memcpy, not the vector's own copy: the address sanitizer's builds run
+  // memcpy at full speed and memmove a byte at a time.
+  if (!pixels_.empty()) std::memcpy(pixels_.data(), other.pixels_.data(), pixels_.size());
+  return *this;
+}
+
 std::uint8_t* PixelImage::Row(int y) {
   return const_cast<std::uint8_t*>(static_cast<const PixelImage&>(*this).Row(y));
 }

@@ -54,6 +54,12 @@ class PixelImage {
   PixelImage() = default;
   // A width × height image filled with one colour (white unless told).
   PixelImage(int width, int height, Colour fill = MakeColour(255, 255, 255));
+  PixelImage(const PixelImage&) = default;
+  PixelImage(PixelImage&&) noexcept = default;
+  PixelImage& operator=(PixelImage&&) noexcept = default;
+  // Keeps this image's memory where it is large enough (a tick copies each
+  // strip it captures into a work image of the same size).
+  PixelImage& operator=(const PixelImage& other);
 
   int Width() const { return width_; }
   int Height() const { return height_; }

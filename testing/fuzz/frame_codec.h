@@ -39,6 +39,9 @@
 namespace qv::fuzz {
 
 inline constexpr std::size_t kHeaderSize = 26;
+// The largest window a frame describes.
+inline constexpr int kMaxFrameWidth = 701 + 198;
+inline constexpr int kMaxFrameHeight = 601 + 198;
 
 inline constexpr std::uint8_t kFlagHandRead = 1;    // as after a dealt hand was read
 inline constexpr std::uint8_t kFlagBottomDone = 2;  // the landlord's cards are done
@@ -79,7 +82,10 @@ struct Frame {
   int LeftCountSeen = 0;
   int RightCountSeen = 0;
   std::vector<int> Ticks;  // 0 fast, 1 slow, 2 both
-  PixelImage Window;       // Width x Height
+  // The window's picture from its top-left corner: Width x Height, or
+  // larger where DecodeFrame reused a bigger one (only the strips are ever
+  // read, and they lie where the frame's size puts them).
+  PixelImage Window;
 };
 
 // The strips as rectangles of the window's own pixels.
@@ -115,9 +121,10 @@ inline void DecodeFrame(const std::uint8_t* data, std::size_t size, Frame& f) {
     palette[12 + static_cast<std::size_t>(k)] = MakeColour(byte(at), byte(at + 1), byte(at + 2));
   }
 
-  // Everything but the strips is table: a picture of the same size as the
-  // last one decoded into `f` needs only its strips cleared.
-  if (f.Window.Width() != f.Width || f.Window.Height() != f.Height) {
+  // Everything but the strips is table. A picture at least as large as this
+  // frame, left by the last one decoded into `f`, keeps its size and needs
+  // only this frame's strips cleared: nothing else of it is ever read.
+  if (f.Window.Width() < f.Width || f.Window.Height() < f.Height) {
     f.Window.SetSize(f.Width, f.Height, kBackground);
   } else {
     for (const Rect& strip : StripsOf(f.Width, f.Height))
@@ -153,11 +160,11 @@ inline void DecodeFrame(const std::uint8_t* data, std::size_t size, Frame& f) {
         if (op & 0x80) {
           std::memcpy(out, above(y) + x * kBpp, run * kBpp);
         } else {
-          for (std::size_t k = 0; k < run * kBpp; k += kBpp) {
-            out[k] = bgr[0];
-            out[k + 1] = bgr[1];
-            out[k + 2] = bgr[2];
-          }
+          // One pixel, then copies of what is done, doubling: a fuzzer
+          // decodes thousands of strips a second.
+          std::copy_n(bgr, kBpp, out);
+          for (std::size_t done = kBpp; done < run * kBpp; done *= 2)
+            std::memcpy(out + done, out, std::min(done, run * kBpp - done));
         }
         n -= run;
         x += run;

@@ -51,7 +51,11 @@ struct Stage {
   // The decoded frame; its picture goes to the window for a run and comes
   // back after it, so that its memory serves every run.
   Frame Decoded;
-  Stage() { Form.FormCreate(); }
+  Stage() {
+    Form.FormCreate();
+    // As large as any frame, so that no frame needs a new picture.
+    Decoded.Window.SetSize(kMaxFrameWidth, kMaxFrameHeight, kBackground);
+  }
 
   void Restart() {
     Form.Display.ResetTallyDisplay();
