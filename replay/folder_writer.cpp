@@ -82,7 +82,8 @@ bool FolderWriter::WritePicture(std::int64_t time, int window, int x, int y,
   if (!recording_) return false;
   bool encoded = false;
   try {
-    encoded = EncodePng(picture, png_);
+    // The GUI thread waits for this: the fast encoding.
+    encoded = EncodePng(picture, png_, PngEncoding::kFast);
   } catch (...) {
     encoded = false;
   }

@@ -56,13 +56,23 @@ bool WritePng(const std::string& path, const PixelImage& image) {
                         image.Width() * 3) != 0;
 }
 
-bool EncodePng(const PixelImage& image, std::vector<std::uint8_t>& out) {
+bool EncodePng(const PixelImage& image, std::vector<std::uint8_t>& out, PngEncoding encoding) {
   out.clear();
   if (image.Empty()) return false;
   const std::vector<unsigned char> rgb = ToRgb(image);
-  return stbi_write_png_to_func(&AppendBytes, &out, image.Width(), image.Height(), 3, rgb.data(),
-                                image.Width() * 3) != 0 &&
-         !out.empty();
+  // stb's defaults: every filter tried per row, compression level 8.
+  constexpr int kUpFilter = 2;
+  const int level = stbi_write_png_compression_level;
+  const int filter = stbi_write_force_png_filter;
+  if (encoding == PngEncoding::kFast) {
+    stbi_write_png_compression_level = 1;
+    stbi_write_force_png_filter = kUpFilter;
+  }
+  const bool ok = stbi_write_png_to_func(&AppendBytes, &out, image.Width(), image.Height(), 3,
+                                         rgb.data(), image.Width() * 3) != 0;
+  stbi_write_png_compression_level = level;
+  stbi_write_force_png_filter = filter;
+  return ok && !out.empty();
 }
 
 bool ReadPng(const std::string& path, PixelImage& image) {

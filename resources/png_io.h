@@ -12,9 +12,17 @@ namespace qv {
 // Writes an RGB PNG; false when the image is empty or the file cannot be
 // written.
 bool WritePng(const std::string& path, const PixelImage& image);
+// How hard the encoder works: kSmallest tries every row filter and packs
+// hardest (WritePng's files); kFast takes the "up" filter for every row and
+// the lightest packing: on a 633 x 148 hand strip half the time for some 3 %
+// more bytes (bench/replay_bench.cpp).
+enum class PngEncoding { kSmallest, kFast };
+
 // Encodes an RGB PNG into `out` (replacing its contents); false when the
-// image is empty or the encoder fails.
-bool EncodePng(const PixelImage& image, std::vector<std::uint8_t>& out);
+// image is empty or the encoder fails. The encoder's settings are process
+// wide: not to be called while another thread writes a PNG.
+bool EncodePng(const PixelImage& image, std::vector<std::uint8_t>& out,
+               PngEncoding encoding = PngEncoding::kSmallest);
 // Reads any PNG that stb_image reads, as 24-bit (alpha dropped); false and
 // `image` untouched when the file is missing or not a picture.
 bool ReadPng(const std::string& path, PixelImage& image);
