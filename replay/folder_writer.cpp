@@ -15,7 +15,13 @@ std::string InFolder(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
-std::string ChooseRecordingFolder(FileOutput& files, const std::string& folder) {
+std::string ChooseRecordingFolder(FileOutput& files, const std::string& given) {
+  // "rec/" and "rec" are the same folder, whose next is "rec-2".
+  std::string folder = given;
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\') &&
+         folder[folder.size() - 2] != ':') {
+    folder.pop_back();
+  }
   if (!files.Exists(InFolder(folder, kIndexFileName))) return folder;
   for (int n = 2; n < 10000; ++n) {
     std::string candidate = Join(folder, "-", n);
