@@ -98,6 +98,14 @@ class Scene {
           window->Handle, [self](const Rect& area, PixelImage& out) { self->Paint(area, out); });
       return;
     }
+    // A window of a new size is drawn anew by its program: what it showed
+    // before has no place in it any more.
+    Rect old;
+    desktop_.GetWindowRect(window->Handle, old);
+    if (old.Right - old.Left != line.Bounds.Right - line.Bounds.Left ||
+        old.Bottom - old.Top != line.Bounds.Bottom - line.Bounds.Top) {
+      window->Pictures.clear();
+    }
     desktop_.SetWindowRect(window->Handle, line.Bounds);
     desktop_.SetWindowVisible(window->Handle, true);
     desktop_.RaiseWindow(window->Handle);

@@ -66,7 +66,7 @@ table::ScriptOptions Options(int rounds, int landlord) {
 // One live run on a 1366 x 768 desktop with the table in the middle; with
 // `writer`, through the recorder.
 // What a test does to the desktop besides the table's script.
-using Stage = std::function<void(SimDesktop&, WindowHandle table)>;
+using Stage = std::function<void(SimDesktop&, SimulatedGame&)>;
 
 LiveRun PlayLive(std::uint64_t seed, const table::ScriptOptions& options, FolderWriter* writer,
                  std::int64_t tail_ms = 2000, const Stage& stage = {}) {
@@ -86,7 +86,7 @@ LiveRun PlayLive(std::uint64_t seed, const table::ScriptOptions& options, Folder
   SimulatedGame game(desktop, 754, 683);
   const std::vector<Event> script = table::MakeScript(seed, options);
   game.Schedule(script, 1000);
-  if (stage) stage(desktop, game.Window());
+  if (stage) stage(desktop, game);
   desktop.RunUntil(1000 + script.back().Time + tail_ms);
   if (recorder) recorder->Finish();
   return LiveRun{observer.States, ReadColumns(form), game.Table().Expected(),
@@ -146,7 +146,8 @@ TEST(ReplayRoundTest, WindowMovedCoveredAndHiddenReplaysAsLive) {
   // The table moves twice, a small window covers the screen centre for a
   // second and goes away, the table hides for a while: every change the
   // recorder must write down for the replay to see what the counter saw.
-  const Stage stage = [](SimDesktop& desktop, WindowHandle table) {
+  const Stage stage = [](SimDesktop& desktop, SimulatedGame& game) {
+    const WindowHandle table = game.Window();
     desktop.ScheduleAt(9000, [&desktop, table] { desktop.MoveWindowBy(table, 40, -20); });
     desktop.ScheduleAt(16000, [&desktop] {
       const WindowHandle cover = desktop.AddWindow({583, 334, 783, 434}, MakeColour(90, 90, 90));
@@ -171,6 +172,25 @@ TEST(ReplayRoundTest, WindowMovedCoveredAndHiddenReplaysAsLive) {
   EXPECT_GE(windows, 5);  // first sight, two moves, the cover and back
   EXPECT_EQ(nones, 1);    // while hidden
   const ReplayResult replay = Replay(recording);
+  EXPECT_EQ(replay.States, live.States);
+  EXPECT_TRUE(replay.RecordedMatches) << replay.RecordedMismatch;
+}
+
+TEST(ReplayRoundTest, WindowResizedMidRoundReplaysAsLive) {
+  // The table grows between two plays: the strips move inside the window,
+  // and the replay forgets the pictures of the old size.
+  const Stage stage = [](SimDesktop& desktop, SimulatedGame& game) {
+    desktop.ScheduleAt(21000, [&desktop, &game] {
+      game.Table().Resize(820, 720);
+      desktop.ResizeWindow(game.Window(), 820, 720);
+    });
+  };
+  const fs::path folder = FreshFolder("resized");
+  StdFileOutput files;
+  FolderWriter writer(files, folder.string());
+  const LiveRun live = PlayLive(2026, Options(1, 0), &writer, 2000, stage);
+  const ReplayResult replay = Replay(ReadBack(folder));
+  EXPECT_GT(live.States.size(), 5u);
   EXPECT_EQ(replay.States, live.States);
   EXPECT_TRUE(replay.RecordedMatches) << replay.RecordedMismatch;
 }
