@@ -114,7 +114,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       qv::TForm1 form(used);
       if (recorder) {
         form.Caption += kRecordingMark;
-        recorder->SetColumnsReader([&form] { return qv::replay::ReadColumns(form); });
+        recorder->SetColumnsReader([&form] { return qv::replay::ReadColumns(form.Display); });
       }
       form.Create();
       result = used.Run();

@@ -30,6 +30,11 @@ int Moved(int left, std::int64_t cells) {
   return static_cast<int>(std::clamp<std::int64_t>(moved, INT_MIN, INT_MAX));
 }
 
+// Whole cells in a distance of `pixels`, toward zero.
+int Cells(std::int64_t pixels) {
+  return static_cast<int>(pixels / kCell);
+}
+
 }  // namespace
 
 void TallyDisplay::Build(const TallyPictures& pictures, Panel& unseen, Panel& left, Panel& right) {
@@ -103,6 +108,33 @@ void TallyDisplay::ShowTally(TallyKind kind, const TallyCounts& tally) {
       middle.Visible = false;
     }
   }
+}
+
+TallyColumns TallyDisplay::Shown() const {
+  TallyColumns shown;
+  for (int k = 0; k < kImagesPerColumn; ++k) {
+    const Image& middle = At(TallyColumn::kUnseen, k);
+    const Image& left = At(TallyColumn::kLeft, k);
+    const Image& right = At(TallyColumn::kRight, k);
+    int& unseen_count = shown.Unseen[Slot(k)];
+    int& left_count = shown.Left[Slot(k)];
+    int& right_count = shown.Right[Slot(k)];
+    if (k < kStrips) {
+      // A strip slides one cell per card: the middle one from its start to
+      // the left, the left one from its start to the right, the right one
+      // from its start to the left.
+      unseen_count = 4 + Cells(std::int64_t{middle.Left} - StartLeft(TallyColumn::kUnseen));
+      left_count =
+          left.Visible ? Cells(std::int64_t{left.Left} - StartLeft(TallyColumn::kLeft)) : 0;
+      right_count =
+          right.Visible ? Cells(std::int64_t{StartLeft(TallyColumn::kRight)} - right.Left) : 0;
+    } else {
+      unseen_count = middle.Visible ? 1 : 0;
+      left_count = left.Visible ? 1 : 0;
+      right_count = right.Visible ? 1 : 0;
+    }
+  }
+  return shown;
 }
 
 void TallyDisplay::ResetTallyDisplay() {

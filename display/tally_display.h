@@ -31,6 +31,15 @@ struct TallyPictures {
   const PixelImage& RedJoker;
 };
 
+// What the three columns show, by tally slot: the cards of each rank still
+// unseen (middle column) and played by the left and the right opponent.
+struct TallyColumns {
+  std::array<int, kCardKinds> Left{};
+  std::array<int, kCardKinds> Unseen{};
+  std::array<int, kCardKinds> Right{};
+  friend bool operator==(const TallyColumns&, const TallyColumns&) = default;
+};
+
 class TallyDisplay {
  public:
   static constexpr int kColumns = 3;
@@ -47,6 +56,10 @@ class TallyDisplay {
   // Every image back at its start position and visibility; nothing before
   // Build.
   void ResetTallyDisplay();
+
+  // The counts the columns show, read from the images' places and
+  // visibility as a player reads them; Build first.
+  TallyColumns Shown() const;
 
   // The image of tally slot `slot` (0..14) in `column`; Build first.
   Image& At(TallyColumn column, int slot) { return *images_[Index(column)][Slot(slot)]; }

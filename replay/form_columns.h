@@ -2,11 +2,12 @@
 // slides one 20-pixel cell per card, a joker picture shows or hides.
 #pragma once
 
-#include "app/main_form.h"
+#include "display/tally_display.h"
 #include "replay/replay_index.h"
 
 namespace qv::replay {
 
-Columns ReadColumns(const TForm1& form);
+// The start of a round before the display is built.
+Columns ReadColumns(const TallyDisplay& display);
 
 }  // namespace qv::replay

@@ -26,24 +26,11 @@ void SimulatedGame::Schedule(const std::vector<Event>& script, SimTime start,
 }
 
 Truth ReadCounter(const TForm1& form) {
+  const TallyColumns columns = form.Display.Shown();
   Truth shown{};
-  for (int k = 0; k < 15; ++k) {
-    const Image& middle = form.Display.At(TallyColumn::kUnseen, k);
-    const Image& left = form.Display.At(TallyColumn::kLeft, k);
-    const Image& right = form.Display.At(TallyColumn::kRight, k);
-    if (k < 13) {
-      // A strip slides one 20-pixel cell per card: the middle one from 0 to
-      // the left, the left one from -80 to the right, the right one from 80
-      // to the left.
-      shown.Unseen[k] = 4 + middle.Left / 20;
-      shown.Left[k] = left.Visible ? (left.Left + 80) / 20 : 0;
-      shown.Right[k] = right.Visible ? (80 - right.Left) / 20 : 0;
-    } else {
-      shown.Unseen[k] = middle.Visible ? 1 : 0;
-      shown.Left[k] = left.Visible ? 1 : 0;
-      shown.Right[k] = right.Visible ? 1 : 0;
-    }
-  }
+  shown.Unseen = columns.Unseen;
+  shown.Left = columns.Left;
+  shown.Right = columns.Right;
   return shown;
 }
 

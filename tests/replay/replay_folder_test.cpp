@@ -10,8 +10,8 @@
 
 #include "replay/folder_writer.h"
 #include "replay/replay_folder.h"
-#include "replay/replayer.h"
 #include "resources/png_io.h"
+#include "tools/replay/replayer.h"
 
 namespace qv::replay {
 namespace {

@@ -16,8 +16,8 @@
 #include "replay/form_columns.h"
 #include "replay/recording_platform.h"
 #include "replay/replay_folder.h"
-#include "replay/replayer.h"
 #include "testing/table/simulated_game.h"
+#include "tools/replay/replayer.h"
 
 namespace qv::replay {
 namespace {
@@ -35,10 +35,10 @@ fs::path FreshFolder(const std::string& name) {
 // Counts the changes of the live counter's columns after each tick.
 class LiveObserver : public PlatformClient {
  public:
-  explicit LiveObserver(TForm1& form) : form_(form) { States.push_back(ReadColumns(form)); }
+  explicit LiveObserver(TForm1& form) : form_(form) { States.push_back(ReadColumns(form.Display)); }
   void OnTimer(int id) override {
     form_.OnTimer(id);
-    const Columns now = ReadColumns(form_);
+    const Columns now = ReadColumns(form_.Display);
     if (!(now == States.back())) States.push_back(now);
   }
   void OnMainWindowClick(int x, int y) override { form_.OnMainWindowClick(x, y); }
@@ -79,7 +79,7 @@ LiveRun PlayLive(std::uint64_t seed, const table::ScriptOptions& options, Folder
     platform = recorder.get();
   }
   TForm1 form(*platform);
-  if (recorder) recorder->SetColumnsReader([&form] { return ReadColumns(form); });
+  if (recorder) recorder->SetColumnsReader([&form] { return ReadColumns(form.Display); });
   form.Create();
   LiveObserver observer(form);
   desktop.SetClient(&observer);
@@ -89,7 +89,7 @@ LiveRun PlayLive(std::uint64_t seed, const table::ScriptOptions& options, Folder
   if (stage) stage(desktop, game);
   desktop.RunUntil(1000 + script.back().Time + tail_ms);
   if (recorder) recorder->Finish();
-  return LiveRun{observer.States, ReadColumns(form), game.Table().Expected(),
+  return LiveRun{observer.States, ReadColumns(form.Display), game.Table().Expected(),
                  desktop.TotalCaptures()};
 }
 

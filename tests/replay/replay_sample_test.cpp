@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "replay/replay_folder.h"
-#include "replay/replayer.h"
+#include "tools/replay/replayer.h"
 
 namespace qv::replay {
 namespace {

@@ -18,8 +18,8 @@
 
 #include "recognition/ranks.h"
 #include "replay/replay_folder.h"
-#include "replay/replayer.h"
 #include "replay/text_join.h"
+#include "tools/replay/replayer.h"
 
 namespace {
 

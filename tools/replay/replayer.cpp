@@ -1,4 +1,4 @@
-#include "replay/replayer.h"
+#include "tools/replay/replayer.h"
 
 #include <cstdio>
 #include <map>
@@ -141,11 +141,11 @@ class TickObserver : public PlatformClient {
 
   void OnTimer(int timer_id) override {
     const std::int64_t at = desktop_.Now();
-    const Columns before = ReadColumns(form_);
+    const Columns before = ReadColumns(form_.Display);
     const bool hand_read = form_.Tracker.State.HandRead;
     const bool bottom_done = form_.Tracker.State.BottomDone;
     form_.OnTimer(timer_id);
-    const Columns after = ReadColumns(form_);
+    const Columns after = ReadColumns(form_.Display);
     if (after == before) return;
     result_.States.push_back(after);
 
@@ -289,13 +289,13 @@ ReplayResult Replay(const Recording& recording) {
   form.Create();
   TickObserver observer(form, desktop, result);
   desktop.SetClient(&observer);
-  result.States.push_back(ReadColumns(form));
+  result.States.push_back(ReadColumns(form.Display));
 
   // A run that ended on its own ends here; one that was cut off gets a
   // second for the ticks to take in its last pictures.
   result.EndTime = recording.Ended ? recording.EndTime : recording.EndTime + 1000;
   desktop.RunUntil(result.EndTime);
-  result.Final = ReadColumns(form);
+  result.Final = ReadColumns(form.Display);
   CompareWithRecorded(result);
   return result;
 }
