@@ -47,6 +47,30 @@ constexpr Rect TableStripRect(const Rect& window) {
           strips_detail::At(window.Left, w, 92), strips_detail::At(window.Top, h, 51)};
 }
 
+// A point of the screen.
+struct ScreenPoint {
+  std::int32_t X = 0;
+  std::int32_t Y = 0;
+};
+
+// Where the locked game window must show itself before a tick looks at it:
+// a window lying over such a point would be captured in the game's place.
+// The fast tick's point lies in the hand's corner, 100 pixels from the
+// window's left and 80 above its bottom; the slow tick's two lie beside the
+// table, 400 above the bottom, 100 from the left and 500 from the right.
+constexpr ScreenPoint HandProbe(const Rect& window) {
+  return {strips_detail::Clamp32(std::int64_t{window.Left} + 100),
+          strips_detail::Clamp32(std::int64_t{window.Bottom} - 80)};
+}
+constexpr ScreenPoint LeftTableProbe(const Rect& window) {
+  return {strips_detail::Clamp32(std::int64_t{window.Left} + 100),
+          strips_detail::Clamp32(std::int64_t{window.Bottom} - 400)};
+}
+constexpr ScreenPoint RightTableProbe(const Rect& window) {
+  return {strips_detail::Clamp32(std::int64_t{window.Right} - 500),
+          strips_detail::Clamp32(std::int64_t{window.Bottom} - 400)};
+}
+
 // The game client's table window: wider than 700 and narrower than 900,
 // higher than 600 and lower than 800 (outer size, all bounds exclusive).
 constexpr bool IsAcceptedGameWindowSize(const Rect& window) {

@@ -20,10 +20,6 @@ using regions::kDealtCards;
 using regions::kLandlordCards;
 using regions::kLowestTopLine;
 
-// The hand lies at the window's bottom left; a window lying over that point
-// would be captured in its place.
-constexpr int kProbeFromLeft = 100;
-constexpr int kProbeFromBottom = 80;
 constexpr std::uint32_t kWaitAfterReset = 200;
 constexpr std::uint32_t kWaitAfterFailedHand = 100;
 
@@ -54,8 +50,8 @@ void RoundTracker::FastTick() {
       See(SightKind::kCovered);
       return;
     }
-    const WindowHandle at_probe = platform_.WindowFromPoint(s.GameRect.Left + kProbeFromLeft,
-                                                            s.GameRect.Bottom - kProbeFromBottom);
+    const ScreenPoint probe = HandProbe(s.GameRect);
+    const WindowHandle at_probe = platform_.WindowFromPoint(probe.X, probe.Y);
     if (at_probe != s.GameWindow) {
       See(SightKind::kCovered);
       return;

@@ -12,11 +12,6 @@ namespace qv {
 
 namespace {
 
-// The table area of the window; a window lying over either point would be
-// captured in its place.
-constexpr int kProbeAboveBottom = 400;
-constexpr int kLeftProbeFromLeft = 100;
-constexpr int kRightProbeFromRight = 500;
 using regions::kTableLineSettled;
 constexpr std::uint32_t kWaitAfterCountChange = 200;
 
@@ -28,9 +23,10 @@ void RoundTracker::SlowTick() {
   if (!platform_.IsWindow(s.GameWindow) || !platform_.IsWindowVisible(s.GameWindow)) return;
 
   platform_.GetWindowRect(s.GameWindow, s.GameRect);
-  const int probe_y = s.GameRect.Bottom - kProbeAboveBottom;
-  if (platform_.WindowFromPoint(s.GameRect.Left + kLeftProbeFromLeft, probe_y) != s.GameWindow ||
-      platform_.WindowFromPoint(s.GameRect.Right - kRightProbeFromRight, probe_y) != s.GameWindow) {
+  const ScreenPoint left_probe = LeftTableProbe(s.GameRect);
+  const ScreenPoint right_probe = RightTableProbe(s.GameRect);
+  if (platform_.WindowFromPoint(left_probe.X, left_probe.Y) != s.GameWindow ||
+      platform_.WindowFromPoint(right_probe.X, right_probe.Y) != s.GameWindow) {
     return;
   }
 

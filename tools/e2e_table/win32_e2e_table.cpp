@@ -9,6 +9,7 @@
 // the whole run, saves a picture of it, and closes it with WM_CLOSE.
 //
 //   e2e_table.exe OUT_DIR [SEED]
+//   e2e_table.exe --soak OUT_DIR [SEED] [ROUNDS]   (scripts/soak; win32_soak.cpp)
 //
 // Talks to the script through files in OUT_DIR: writes "ready" once the
 // table shows, "idle.begin" when the round is over (the script then
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -33,13 +35,12 @@
 #include "capture/strips.h"
 #include "testing/e2e/read_counter.h"
 #include "testing/table/game_table.h"
+#include "tools/e2e_table/win32_e2e_table.h"
 
-namespace {
+namespace qv::e2e_table {
 
-using qv::PixelImage;
 using qv::table::Truth;
 
-constexpr wchar_t kCounterCaption[] = L"QuorvaJJ记牌器 V0.6.26";
 constexpr int kTableWidth = 754;
 constexpr int kTableHeight = 683;
 // The counter's outer size and place: 270 wide, 5 pixels from the screen's
@@ -85,6 +86,10 @@ void Check(bool ok, const char* what) {
   if (!ok) ++g_failures;
 }
 
+int Failures() {
+  return g_failures;
+}
+
 std::int64_t EpochMs() {
   FILETIME ft;
   GetSystemTimeAsFileTime(&ft);
@@ -96,6 +101,18 @@ std::wstring g_out_dir;
 
 std::wstring OutPath(const wchar_t* name) {
   return g_out_dir + L"\\" + name;
+}
+
+void OpenResults(const wchar_t* out_dir, const wchar_t* file_name) {
+  g_out_dir = out_dir;
+  // Plain \n line ends: the script on the Linux side reads these.
+  _setmode(_fileno(stdout), _O_BINARY);
+  g_result = _wfopen(OutPath(file_name).c_str(), L"wb");
+}
+
+void CloseResults() {
+  if (g_result) std::fclose(g_result);
+  g_result = nullptr;
 }
 
 void TouchFile(const wchar_t* name) {
@@ -148,12 +165,6 @@ PixelImage CaptureScreen(const RECT& area) {
   g_screen_copy.Copy(qv::Rect{area.left, area.top, area.right, area.bottom}, image);
   return image;
 }
-
-struct Counter {
-  HWND Window = nullptr;
-  HANDLE Process = nullptr;
-  DWORD ProcessId = 0;
-};
 
 // Started with --record, the counter marks its caption.
 constexpr wchar_t kRecordingCounterCaption[] = L"QuorvaJJ记牌器 V0.6.26 \u25CF REC";
@@ -219,7 +230,7 @@ HWND CreateTableWindow(HINSTANCE instance, int left, int top) {
 }
 
 void ShowTable(HWND window, const qv::table::GameTable& table) {
-  PixelImage frame(kTableWidth, kTableHeight);
+  PixelImage frame(table.Geometry().Width, table.Geometry().Height);
   table.Draw(frame);
   g_table_pixels = qv::ToWin32Dib(frame);
   InvalidateRect(window, nullptr, FALSE);
@@ -658,7 +669,6 @@ bool WaitGone(HWND window, DWORD ms) {
   return true;
 }
 
-constexpr wchar_t kAboutCaption[] = L"关于";
 constexpr DWORD kWindowTimeoutMs = 3000;
 
 // A click on the lock icon: 32 x 32 at 32, 5 in the middle column, whose
@@ -667,6 +677,12 @@ HWND OpenAboutBox(const Counter& counter) {
   const RECT client = ClientOnScreen(counter.Window);
   ClickAt(client.left + 92 + 32 + 16, client.top + 1 + 5 + 16);
   return WaitForWindow(kAboutCaption, kWindowTimeoutMs);
+}
+
+void ClickAboutOk(HWND box) {
+  const RECT client = ClientOnScreen(box);
+  // OK: 75 x 25 at 98, 216 of the box's client area.
+  ClickAt(client.left + 98 + 37, client.top + 216 + 12);
 }
 
 // The about box, opened the way a user does, moved aside, and the next deal
@@ -714,47 +730,34 @@ void CheckAboutBox(HWND table_window, qv::table::GameTable& table, const Counter
     Check(false, "the about box opens again");
     return;
   }
-  RECT box_client = ClientOnScreen(box);
-  // OK: 75 x 25 at 98, 216 of the box's client area.
-  ClickAt(box_client.left + 98 + 37, box_client.top + 216 + 12);
+  ClickAboutOk(box);
   Check(WaitGone(box, kWindowTimeoutMs) && IsWindowEnabled(counter.Window),
         "the OK button closes the about box");
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------
+// The phases of the end-to-end run
 
-int wmain(int argc, wchar_t** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: e2e_table OUT_DIR [SEED]\n");
-    return 2;
-  }
-  g_out_dir = argv[1];
-  const std::uint64_t seed = argc > 2 ? std::wcstoull(argv[2], nullptr, 10) : 2026;
-  // Plain \n line ends: the script on the Linux side reads these.
-  _setmode(_fileno(stdout), _O_BINARY);
-  g_result = _wfopen(OutPath(L"e2e-result.txt").c_str(), L"wb");
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-
+// The table in the middle of the screen, where the counter looks; "ready"
+// tells the script to start the counter.
+HWND ShowTableInTheMiddle(HINSTANCE instance, const qv::table::GameTable& table) {
   const int screen_width = GetSystemMetrics(SM_CXSCREEN);
   const int screen_height = GetSystemMetrics(SM_CYSCREEN);
-  Note("screen %dx%d, seed %llu", screen_width, screen_height,
-       static_cast<unsigned long long>(seed));
-
-  // The table in the middle of the screen, where the counter looks.
-  qv::table::GameTable table(kTableWidth, kTableHeight);
-  HWND table_window = CreateTableWindow(instance, (screen_width - kTableWidth) / 2,
-                                        (screen_height - kTableHeight) / 2);
-  if (!table_window) {
+  HWND window = CreateTableWindow(instance, (screen_width - kTableWidth) / 2,
+                                  (screen_height - kTableHeight) / 2);
+  if (!window) {
     Check(false, "table window created");
-    return 1;
+    return nullptr;
   }
-  ShowTable(table_window, table);
+  ShowTable(window, table);
   qv::PumpMessages(200);
   TouchFile(L"ready");
+  return window;
+}
 
+bool WaitForCounterStart(Counter& counter) {
   // The script starts the counter now; wait for its window to show the
   // start state: every card unseen, the side columns empty.
-  Counter counter;
   const ULONGLONG wait_start = GetTickCount64();
   bool painted = false;
   while (GetTickCount64() - wait_start < kStartTimeoutMs) {
@@ -772,23 +775,27 @@ int wmain(int argc, wchar_t** argv) {
   if (!painted) {
     WriteBmp(L"failed-start.bmp", CaptureScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
                                                      GetSystemMetrics(SM_CYSCREEN)}));
-    if (g_result) std::fclose(g_result);
-    return 1;
   }
-  CheckCounterWindow(counter);
-  g_gdi.Sample(counter.Process);
-  MeasureScreenCopies(table_window);
-  CheckLockHint(counter, L"已找到牌桌窗口 754 × 683，等待发牌");
+  return painted;
+}
 
-  // Two rounds of the script: the first played whole, the second only up to
-  // its deal, with the about box open (below).
+// Two rounds of the script: the first played whole, the second only up to
+// its deal, with the about box open.
+struct TwoRounds {
+  std::vector<qv::table::Event> Script;
+  std::size_t NextFirst = 0;     // the first event of the second round
+  std::size_t NextDealDone = 0;  // its last dealt card
+};
+
+bool MakeTwoRounds(std::uint64_t seed, TwoRounds& rounds) {
   qv::table::ScriptOptions options;
   options.Rounds = 2;
   options.Landlord = 0;  // the user: the landlord's cards come up in the hand
   options.TableWidth = kTableWidth;
   options.TableHeight = kTableHeight;
-  const std::vector<qv::table::Event> script = qv::table::MakeScript(seed, options);
-  std::size_t next_first = 0;  // the first event of the second round
+  rounds.Script = qv::table::MakeScript(seed, options);
+  const std::vector<qv::table::Event>& script = rounds.Script;
+  std::size_t next_first = 0;
   while (next_first < script.size() && script[next_first].Round == 0)
     ++next_first;
   std::size_t next_deal_done = next_first;
@@ -796,45 +803,55 @@ int wmain(int argc, wchar_t** argv) {
          script[next_deal_done].Kind != qv::table::EventKind::kDealDone) {
     ++next_deal_done;
   }
+  rounds.NextFirst = next_first;
+  rounds.NextDealDone = next_deal_done;
   if (next_deal_done >= script.size()) {
     Check(false, "the script has a second deal");
-    return 1;
+    return false;
   }
-  Note("round: %zu events over %lld ms", next_first,
-       static_cast<long long>(script[next_first - 1].Time));
+  return true;
+}
+
+// The first round played whole, with pictures of the counter at its end.
+// Its length in milliseconds.
+ULONGLONG PlayFirstRound(HWND table_window, qv::table::GameTable& table, const Counter& counter,
+                         const TwoRounds& rounds) {
+  const std::vector<qv::table::Event>& script = rounds.Script;
+  Note("round: %zu events over %lld ms", rounds.NextFirst,
+       static_cast<long long>(script[rounds.NextFirst - 1].Time));
   const ULONGLONG round_start = GetTickCount64();
-  Play(table_window, table, counter, script, 0, next_first, false);
+  Play(table_window, table, counter, script, 0, rounds.NextFirst, false);
   const ULONGLONG round_ms = GetTickCount64() - round_start;
   Note("round_ms %llu", static_cast<unsigned long long>(round_ms));
 
   // A picture of the counter as the user sees it at the end of the round.
-  {
-    RECT outer;
-    GetWindowRect(counter.Window, &outer);
-    Check(WriteBmp(L"counter-wine.bmp", CaptureScreen(outer)), "picture of the counter saved");
-    WriteBmp(L"screen-end.bmp", CaptureScreen(RECT{0, 0, screen_width, screen_height}));
-  }
+  RECT outer;
+  GetWindowRect(counter.Window, &outer);
+  Check(WriteBmp(L"counter-wine.bmp", CaptureScreen(outer)), "picture of the counter saved");
+  WriteBmp(L"screen-end.bmp",
+           CaptureScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
+  return round_ms;
+}
 
-  // The table is cleared for the next round: the counter idles beside it.
-  Play(table_window, table, counter, script, next_first, next_first + 1, false);
-  ++next_first;
-
-  // The counter beside the idle table, while the script measures it.
+// The table cleared for the next round, the counter idling beside it while
+// the script measures it, until the script says "idle.end". Its length.
+ULONGLONG IdleBesideTable(HWND table_window, qv::table::GameTable& table, const Counter& counter,
+                          const TwoRounds& rounds) {
+  Play(table_window, table, counter, rounds.Script, rounds.NextFirst, rounds.NextFirst + 1, false);
   TouchFile(L"idle.begin");
   const ULONGLONG idle_start = GetTickCount64();
   while (!FileExists(L"idle.end") && GetTickCount64() - idle_start < kIdleTimeoutMs) {
     g_gdi.MaybeSample(counter.Process);
     qv::PumpMessages(100);
   }
-  const ULONGLONG idle_ms = GetTickCount64() - idle_start;
+  return GetTickCount64() - idle_start;
+}
 
-  CheckAboutBox(table_window, table, counter, script, next_first, next_deal_done);
-  g_gdi.Sample(counter.Process);
-
-  // GDI objects: the counter opens a display context, a memory context and
-  // a bitmap for every capture, some 16 a second; any of them left behind
-  // would show here as steady growth.
-  const double seconds = static_cast<double>(round_ms + idle_ms) / 1000.0;
+// GDI objects: the counter opens a display context, a memory context and a
+// bitmap for every capture, some 16 a second; any of them left behind
+// would show here as steady growth.
+void ReportGdiObjects(ULONGLONG run_ms) {
+  const double seconds = static_cast<double>(run_ms) / 1000.0;
   Note("captures_estimate %.0f", seconds * (1000.0 / 100.0 + 1000.0 / 150.0));
   if (g_gdi.Reported) {
     Note(
@@ -848,8 +865,9 @@ int wmain(int argc, wchar_t** argv) {
   } else {
     Note("gdi_objects not reported: GetGuiResources answers 0 here");
   }
+}
 
-  // Closing the counter's window ends its process.
+void CloseCounter(Counter& counter) {
   PostMessageW(counter.Window, WM_CLOSE, 0, 0);
   const DWORD waited =
       counter.Process ? WaitForSingleObject(counter.Process, kCloseTimeoutMs) : WAIT_FAILED;
@@ -859,10 +877,62 @@ int wmain(int argc, wchar_t** argv) {
   Check(waited == WAIT_OBJECT_0, "WM_CLOSE ends the counter's process");
   Check(!IsWindow(counter.Window), "counter's window is gone");
   if (counter.Process) CloseHandle(counter.Process);
+  counter.Process = nullptr;
+}
 
+int RunEndToEnd(HINSTANCE instance, std::uint64_t seed) {
+  Note("screen %dx%d, seed %llu", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+       static_cast<unsigned long long>(seed));
+  qv::table::GameTable table(kTableWidth, kTableHeight);
+  HWND table_window = ShowTableInTheMiddle(instance, table);
+  if (!table_window) return 1;
+  Counter counter;
+  if (!WaitForCounterStart(counter)) return 1;
+  CheckCounterWindow(counter);
+  g_gdi.Sample(counter.Process);
+  MeasureScreenCopies(table_window);
+  CheckLockHint(counter, L"已找到牌桌窗口 754 × 683，等待发牌");
+
+  TwoRounds rounds;
+  if (!MakeTwoRounds(seed, rounds)) return 1;
+  const ULONGLONG round_ms = PlayFirstRound(table_window, table, counter, rounds);
+  const ULONGLONG idle_ms = IdleBesideTable(table_window, table, counter, rounds);
+  CheckAboutBox(table_window, table, counter, rounds.Script, rounds.NextFirst + 1,
+                rounds.NextDealDone);
+  g_gdi.Sample(counter.Process);
+  ReportGdiObjects(round_ms + idle_ms);
+
+  CloseCounter(counter);
   DestroyWindow(table_window);
   Note("failures %d", g_failures);
   Note(g_failures == 0 ? "E2E PASSED" : "E2E FAILED");
-  if (g_result) std::fclose(g_result);
   return g_failures == 0 ? 0 : 1;
+}
+
+}  // namespace qv::e2e_table
+
+int wmain(int argc, wchar_t** argv) {
+  using namespace qv::e2e_table;
+  const bool soak = argc > 1 && std::wcscmp(argv[1], L"--soak") == 0;
+  const int first = soak ? 2 : 1;
+  if (argc <= first) {
+    std::fprintf(stderr,
+                 "usage: e2e_table OUT_DIR [SEED]\n"
+                 "       e2e_table --soak OUT_DIR [SEED] [ROUNDS]\n");
+    return 2;
+  }
+  const std::uint64_t seed = argc > first + 1 ? std::wcstoull(argv[first + 1], nullptr, 10) : 2026;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  int status = 0;
+  if (soak) {
+    const int rounds =
+        argc > first + 2 ? static_cast<int>(std::wcstol(argv[first + 2], nullptr, 10)) : 30;
+    OpenResults(argv[first], L"soak-result.txt");
+    status = RunSoak(instance, seed, rounds);
+  } else {
+    OpenResults(argv[first], L"e2e-result.txt");
+    status = RunEndToEnd(instance, seed);
+  }
+  CloseResults();
+  return status;
 }
