@@ -51,6 +51,10 @@ using table::Truth;
 constexpr ULONGLONG kSureCountMs = 900;
 // Long enough in plain sight for one look at an empty side.
 constexpr ULONGLONG kSureEmptyLookMs = 300;
+// Looks further apart than this mean that the machine did not keep pace (it
+// is shared): the counter may not have looked either, so the stretch in
+// plain sight starts again.
+constexpr ULONGLONG kStalledMs = 150;
 // How long the counter may take at the end of a round to show the truth.
 constexpr DWORD kSettleMs = 3000;
 constexpr std::int64_t kMinimiseMs = 4000;
@@ -82,6 +86,7 @@ struct Placement {
 };
 
 struct RoundPlan {
+  int Round = 0;
   std::size_t First = 0;  // the round's events: [First, End)
   std::size_t End = 0;
   Between Before = Between::kNothing;
@@ -129,6 +134,7 @@ std::vector<RoundPlan> PlanRounds(const std::vector<Event>& script, int rounds,
   std::size_t i = 0;
   for (int round = 0; round < rounds; ++round) {
     RoundPlan plan;
+    plan.Round = round;
     plan.First = i;
     while (i < script.size() && script[i].Round == round)
       ++i;
@@ -221,6 +227,7 @@ struct SideWatch {
   bool Lying = false;
   bool FirstOfRound = true;
   bool SeenEmpty = false;  // before the play now lying
+  int MissingBefore = 0;   // cards of the side not shown when it came
   std::vector<table::Card> Cards;
   Sight Now;  // of the play lying, or of the empty side since the last one
 
@@ -244,8 +251,9 @@ struct SideWatch {
 // What the counter must and may show in the side columns after a round.
 struct Bounds {
   std::array<int, 15> LeftLow{}, LeftHigh{}, RightLow{}, RightHigh{};
-  int HiddenCards = 0;  // in plays out of sight all their life
-  int UnsureCards = 0;  // in plays that may go either way
+  int HiddenCards = 0;             // in plays out of sight all their life
+  int UnsureCards = 0;             // in plays that may go either way
+  std::vector<std::string> Notes;  // on those plays, and on a dealt hand not read
 };
 
 // ---------------------------------------------------------------------------
@@ -354,7 +362,7 @@ class Stage {
       }
       WaitUntil(event.Time, plan);
       LookAtTable();
-      Apply(event);
+      Apply(event, plan.Round);
       if (event.Kind == EventKind::kClearTable && plan.Before != Between::kNothing) {
         const ULONGLONG paused = GetTickCount64();
         Rearrange(plan);
@@ -398,11 +406,33 @@ class Stage {
   void LookAtTable() {
     const View view = ViewOfTable(window_);
     const ULONGLONG now = GetTickCount64();
+    if (now - last_look_ > kStalledMs) {
+      left_.Now.Look(View::kPartly, now);
+      right_.Now.Look(View::kPartly, now);
+    }
+    last_look_ = now;
     left_.Now.Look(view, now);
     right_.Now.Look(view, now);
   }
 
-  void Apply(const Event& event) {
+  // Cards of one opponent that the counter's column does not show now.
+  int MissingOnSide(Seat who) const {
+    const Truth shown = e2e::ReadCounterPixels(CaptureCounterClient(counter_));
+    const Truth& truth = table_.Expected();
+    const auto& want = who == Seat::kLeft ? truth.Left : truth.Right;
+    const auto& have = who == Seat::kLeft ? shown.Left : shown.Right;
+    int missing = 0;
+    for (int k = 0; k < 15; ++k)
+      missing += want[k] - have[k];
+    return missing;
+  }
+
+  void Apply(const Event& event, int round) {
+    if (event.Kind == EventKind::kLandlordChosen) CheckDealtHand(round);
+    const bool opponent = event.Who != Seat::kUser;
+    if (opponent && event.Kind == EventKind::kPlay) {
+      (event.Who == Seat::kLeft ? left_ : right_).MissingBefore = MissingOnSide(event.Who);
+    }
     table_.Apply(event);
     ShowTable(window_, table_);
     if (event.Who == Seat::kUser) return;
@@ -410,12 +440,28 @@ class Stage {
     if (event.Kind == EventKind::kPlay) {
       side.Played(event.Cards);
     } else if (event.Kind == EventKind::kPlayCleared && side.Lying) {
-      Settle(event.Who, side.Cleared(), side.Cards);
+      const Sight life = side.Now;
+      const bool counted =
+          MissingOnSide(event.Who) - side.MissingBefore < static_cast<int>(side.Cards.size());
+      Settle(event.Who, side.Cleared(), side.Cards, life, side.SeenEmpty, counted);
     }
     LookAtTable();
   }
 
-  void Settle(Seat who, Fate fate, const std::vector<table::Card>& cards) {
+  // The dealt hand has stood for 2.5 s when the landlord's cards come: the
+  // counter has read it by then, or it will not this round. Nothing is
+  // disturbed before it; a picture of the screen shows what went wrong.
+  void CheckDealtHand(int round) {
+    const Truth shown = e2e::ReadCounterPixels(CaptureCounterClient(counter_));
+    if (shown.Unseen == table_.Expected().Unseen) return;
+    bounds_.Notes.push_back("  the dealt hand was not read before the landlord's cards came");
+    const std::wstring name = L"unread-hand-round-" + std::to_wstring(round + 1) + L".bmp";
+    WriteBmp(name.c_str(), CaptureScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                              GetSystemMetrics(SM_CYSCREEN)}));
+  }
+
+  void Settle(Seat who, Fate fate, const std::vector<table::Card>& cards, const Sight& life,
+              bool seen_empty, bool counted) {
     auto& low = who == Seat::kLeft ? bounds_.LeftLow : bounds_.RightLow;
     auto& high = who == Seat::kLeft ? bounds_.LeftHigh : bounds_.RightHigh;
     for (const table::Card& card : cards) {
@@ -426,14 +472,22 @@ class Stage {
     const int n = static_cast<int>(cards.size());
     if (fate == Fate::kMustMiss) bounds_.HiddenCards += n;
     if (fate == Fate::kMayCount) bounds_.UnsureCards += n;
-    if (fate != Fate::kMustCount) {
+    if (fate != Fate::kMustCount || !counted) {
       std::string names;
       for (const table::Card& card : cards) {
         names += ' ';
         names += CardName(card.Rank);
       }
-      Note("  %s play of%s: %s", who == Seat::kLeft ? "left" : "right", names.c_str(),
-           fate == Fate::kMustMiss ? "out of sight all its life" : "partly out of sight");
+      char text[256];
+      std::snprintf(text, sizeof text, "  %s play of%s: %s, %s (in plain sight %llu ms%s)",
+                    who == Seat::kLeft ? "left" : "right", names.c_str(),
+                    fate == Fate::kMustMiss   ? "out of sight all its life"
+                    : fate == Fate::kMayCount ? "partly out of sight"
+                                              : "in plain sight",
+                    counted ? "counted" : "not counted while it lay",
+                    static_cast<unsigned long long>(life.LongestClear),
+                    seen_empty ? "" : ", its side not seen empty before it");
+      bounds_.Notes.push_back(text);
     }
   }
 
@@ -542,6 +596,7 @@ class Stage {
   table::GameTable table_;
   HWND window_ = nullptr;
   ULONGLONG clock_start_ = 0;
+  ULONGLONG last_look_ = 0;
   bool clock_started_ = false;
   int stage_ = 0;  // of the disturbance: 0 not begun, 1 under way, 2 over
   During active_ = During::kNothing;
@@ -648,12 +703,12 @@ int RunSoak(HINSTANCE instance, std::uint64_t seed, int rounds) {
         bounds.HiddenCards, bounds.UnsureCards, v.MissedInSight, v.Miscounted,
         v.Exact ? "" : (v.AsExpected ? ": as expected" : ": WRONG"), last.ResidentKb, last.Handles,
         static_cast<long long>(EpochMs()));
+    for (const std::string& note : bounds.Notes)
+      Note("%s", note.c_str());
     if (!v.AsExpected) {
       Note("%s", table::FormatColumns(shown, truth).c_str());
-      char name[64];
-      std::snprintf(name, sizeof name, "failed-round-%d.bmp", round + 1);
-      std::wstring file(name, name + std::char_traits<char>::length(name));
-      WriteBmp(file.c_str(), CaptureScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
+      const std::wstring name = L"failed-round-" + std::to_wstring(round + 1) + L".bmp";
+      WriteBmp(name.c_str(), CaptureScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
                                                 GetSystemMetrics(SM_CYSCREEN)}));
     }
     stage.StandStill(GetTickCount64() - paused);
