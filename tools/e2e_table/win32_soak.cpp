@@ -64,8 +64,9 @@ constexpr std::int64_t kAboutBoxMs = 3000;
 // can lie out of sight for their whole life.
 constexpr std::int64_t kLeadMs = 300;
 constexpr DWORD kAboutBoxTimeoutMs = 3000;
-// The game window keeps clear of the counter at the screen's top right.
-constexpr int kCounterOuterWidth = 270 + 5 + 6;
+// The game window keeps clear of the counter at the screen's top right
+// (270 wide, 5 from the screen's edge) by a few pixels.
+constexpr int kCounterClearance = 270 + 5 + 6;
 
 // Accepted outer sizes (wider than 700 and narrower than 900, higher than
 // 600 and lower than 800), within a 768-pixel screen.
@@ -119,7 +120,7 @@ Placement PlaceUnderCentre(SIZE size, std::mt19937_64& rng) {
   const int cy = screen_height / 2;
   const int left_min = std::max(0, cx + 1 - static_cast<int>(size.cx));
   const int left_max = std::max(
-      left_min, std::min(cx, screen_width - kCounterOuterWidth - static_cast<int>(size.cx)));
+      left_min, std::min(cx, screen_width - kCounterClearance - static_cast<int>(size.cx)));
   const int top_min = std::max(0, cy + 1 - static_cast<int>(size.cy));
   const int top_max = std::max(top_min, std::min(cy, screen_height - static_cast<int>(size.cy)));
   std::uniform_int_distribution<int> left(left_min, left_max);
@@ -149,7 +150,9 @@ std::vector<RoundPlan> PlanRounds(const std::vector<Event>& script, int rounds,
       plan.Place = PlaceUnderCentre(kSizes[static_cast<std::size_t>(round) % kSizes.size()], rng);
     }
     plan.Disturbance = static_cast<During>(round % 4);
-    // Starting shortly before one of the round's first opponent plays.
+    // It starts shortly before the third, fourth or fifth play of an
+    // opponent in the round (the last one in a short round), once the hand
+    // has been dealt and play is under way.
     std::vector<std::int64_t> plays;
     for (std::size_t k = plan.First; k < plan.End; ++k) {
       if (script[k].Kind == EventKind::kPlay && script[k].Who != Seat::kUser) {
@@ -651,20 +654,60 @@ Truth ReadSettled(const Counter& counter, const Truth& truth) {
   }
 }
 
+// Rounds of a real table's pace, any seat the landlord, with plays no
+// longer than the smallest window's table strip shows.
+std::vector<Event> SoakScript(std::uint64_t seed, int rounds) {
+  table::ScriptOptions options;
+  options.Rounds = rounds;
+  options.Landlord = -1;
+  options.TableWidth = 701;
+  options.TableHeight = 601;
+  return table::MakeScript(seed, options);
+}
+
+// The counter's columns after a round, judged, with its process figures:
+// one line, and the notes on plays kept from its sight; the columns and a
+// picture of the screen when the round went wrong.
+Verdict CheckRound(const Counter& counter, const Truth& truth, const Bounds& bounds,
+                   const std::string& what, int round, int rounds, const ProcessFigures& figures) {
+  const Truth shown = ReadSettled(counter, truth);
+  const Verdict v = Judge(shown, truth, bounds);
+  Note(
+      "round %d/%d [%s]: %s, missed %d (out of sight all their life %d, partly %d, in sight %d), "
+      "miscounted %d%s | rss_kb %llu handles %lu epoch_ms %lld",
+      round + 1, rounds, what.c_str(), v.Exact ? "exact" : "not exact", v.Missed,
+      bounds.HiddenCards, bounds.UnsureCards, v.MissedInSight, v.Miscounted,
+      v.Exact ? "" : (v.AsExpected ? ": as expected" : ": WRONG"), figures.ResidentKb,
+      figures.Handles, static_cast<long long>(EpochMs()));
+  for (const std::string& note : bounds.Notes)
+    Note("%s", note.c_str());
+  if (!v.AsExpected) {
+    Note("%s", table::FormatColumns(shown, truth).c_str());
+    const std::wstring name = L"failed-round-" + std::to_wstring(round + 1) + L".bmp";
+    WriteBmp(name.c_str(), CaptureScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                              GetSystemMetrics(SM_CYSCREEN)}));
+  }
+  return v;
+}
+
+void ReportFigures(const ProcessFigures& first, const ProcessFigures& last) {
+  Note("rss_kb first %llu last %llu", first.ResidentKb, last.ResidentKb);
+  Note("handles first %lu last %lu", first.Handles, last.Handles);
+  if (first.GdiObjects != 0 || last.GdiObjects != 0) {
+    Note("gdi_objects first %lu last %lu, user objects first %lu last %lu", first.GdiObjects,
+         last.GdiObjects, first.UserObjects, last.UserObjects);
+  } else {
+    Note("gdi_objects not reported: GetGuiResources answers 0 here");
+  }
+}
+
 }  // namespace
 
 int RunSoak(HINSTANCE instance, std::uint64_t seed, int rounds) {
   rounds = std::max(rounds, 1);
   Note("soak: screen %dx%d, seed %llu, %d rounds", GetSystemMetrics(SM_CXSCREEN),
        GetSystemMetrics(SM_CYSCREEN), static_cast<unsigned long long>(seed), rounds);
-
-  table::ScriptOptions options;
-  options.Rounds = rounds;
-  options.Landlord = -1;  // any seat
-  // Plays no longer than the smallest window's table strip shows.
-  options.TableWidth = 701;
-  options.TableHeight = 601;
-  const std::vector<Event> script = table::MakeScript(seed, options);
+  const std::vector<Event> script = SoakScript(seed, rounds);
   const std::vector<RoundPlan> plans = PlanRounds(script, rounds, seed);
 
   Counter counter;
@@ -685,44 +728,21 @@ int RunSoak(HINSTANCE instance, std::uint64_t seed, int rounds) {
   ProcessFigures first{};
   ProcessFigures last{};
   for (int round = 0; round < rounds; ++round) {
-    const RoundPlan& plan = plans[static_cast<std::size_t>(round)];
     std::string what;
-    const Bounds bounds = stage.PlayRound(plan, what);
+    const Bounds bounds = stage.PlayRound(plans[static_cast<std::size_t>(round)], what);
+    // The table stands still while the round is judged.
     const ULONGLONG paused = GetTickCount64();
-    const Truth& truth = stage.Table().Expected();
-    const Truth shown = ReadSettled(counter, truth);
-    const Verdict v = Judge(shown, truth, bounds);
-    exact += v.Exact;
-    as_expected += v.AsExpected;
     last = process ? Measure(process, counter.ProcessId) : ProcessFigures{};
     if (round == 0) first = last;
-    Note(
-        "round %d/%d [%s]: %s, missed %d (out of sight all their life %d, partly %d, in sight %d), "
-        "miscounted %d%s | rss_kb %llu handles %lu epoch_ms %lld",
-        round + 1, rounds, what.c_str(), v.Exact ? "exact" : "not exact", v.Missed,
-        bounds.HiddenCards, bounds.UnsureCards, v.MissedInSight, v.Miscounted,
-        v.Exact ? "" : (v.AsExpected ? ": as expected" : ": WRONG"), last.ResidentKb, last.Handles,
-        static_cast<long long>(EpochMs()));
-    for (const std::string& note : bounds.Notes)
-      Note("%s", note.c_str());
-    if (!v.AsExpected) {
-      Note("%s", table::FormatColumns(shown, truth).c_str());
-      const std::wstring name = L"failed-round-" + std::to_wstring(round + 1) + L".bmp";
-      WriteBmp(name.c_str(), CaptureScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
-                                                GetSystemMetrics(SM_CYSCREEN)}));
-    }
+    const Verdict v =
+        CheckRound(counter, stage.Table().Expected(), bounds, what, round, rounds, last);
+    exact += v.Exact;
+    as_expected += v.AsExpected;
     stage.StandStill(GetTickCount64() - paused);
   }
   stage.ClearTable(script.back());
 
-  Note("rss_kb first %llu last %llu", first.ResidentKb, last.ResidentKb);
-  Note("handles first %lu last %lu", first.Handles, last.Handles);
-  if (first.GdiObjects != 0 || last.GdiObjects != 0) {
-    Note("gdi_objects first %lu last %lu, user objects first %lu last %lu", first.GdiObjects,
-         last.GdiObjects, first.UserObjects, last.UserObjects);
-  } else {
-    Note("gdi_objects not reported: GetGuiResources answers 0 here");
-  }
+  ReportFigures(first, last);
   Note("rounds exact: %d/%d", exact, rounds);
   Note("rounds as expected: %d/%d (exact, or missing only cards kept out of the counter's sight)",
        as_expected, rounds);
