@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "controls/controls.h"
+#include "display/tally_columns.h"
 #include "recognition/recognize.h"
 
 namespace qv {
@@ -29,15 +30,6 @@ struct TallyPictures {
   const ImageList& RankStrips;
   const PixelImage& BlackJoker;
   const PixelImage& RedJoker;
-};
-
-// What the three columns show, by tally slot: the cards of each rank still
-// unseen (middle column) and played by the left and the right opponent.
-struct TallyColumns {
-  std::array<int, kCardKinds> Left{};
-  std::array<int, kCardKinds> Unseen{};
-  std::array<int, kCardKinds> Right{};
-  friend bool operator==(const TallyColumns&, const TallyColumns&) = default;
 };
 
 class TallyDisplay {

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/tally_columns.h"
 #include "imaging/pixel_image.h"
 
 namespace qv::replay {
@@ -43,14 +44,8 @@ inline constexpr int kMaxWindowId = 1'000'000;
 inline constexpr int kMaxShownCount = 99;
 inline constexpr std::size_t kMaxLineLength = 1024;
 
-// The counter's three columns: for card index c (1..15: A, 2, ..., K, black
-// joker, red joker; recognition/ranks.h), entry c - 1 of each.
-struct Columns {
-  std::array<int, 15> Left{};
-  std::array<int, 15> Unseen{};
-  std::array<int, 15> Right{};
-  friend bool operator==(const Columns&, const Columns&) = default;
-};
+// The counter's three columns, by tally slot, as the display shows them.
+using Columns = TallyColumns;
 // Every card unseen, nothing played: the counter at the start of a round.
 Columns FreshColumns();
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/tally_columns.h"
 #include "imaging/pixel_image.h"
 #include "recognition/ranks.h"
 #include "testing/table/table_geometry.h"
@@ -35,13 +36,8 @@ std::vector<Card> ShuffledDeck(std::uint64_t seed);
 
 enum class Seat { kUser = 0, kRight = 1, kLeft = 2 };
 
-// What the counter should show: for rank index r (1..15), entry r - 1.
-struct Truth {
-  std::array<int, 15> Unseen{};
-  std::array<int, 15> Left{};
-  std::array<int, 15> Right{};
-  friend bool operator==(const Truth&, const Truth&) = default;
-};
+// What the counter should show, in the display's own terms: by tally slot.
+using Truth = TallyColumns;
 Truth FreshTruth();
 
 // The three columns side by side with the truth, one row per rank from the

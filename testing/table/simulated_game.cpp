@@ -26,12 +26,7 @@ void SimulatedGame::Schedule(const std::vector<Event>& script, SimTime start,
 }
 
 Truth ReadCounter(const TForm1& form) {
-  const TallyColumns columns = form.Display.Shown();
-  Truth shown{};
-  shown.Unseen = columns.Unseen;
-  shown.Left = columns.Left;
-  shown.Right = columns.Right;
-  return shown;
+  return form.Display.Shown();
 }
 
 }  // namespace qv::table

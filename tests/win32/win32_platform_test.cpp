@@ -209,6 +209,21 @@ bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
   return true;
 }
 
+// Moves the mouse to (x, y) and waits, handling messages, until `done`
+// holds or `ms` have passed. The move is made again every 200 ms, a pixel
+// to and fro: Wine now and then lets a single move pass without telling the
+// window under the mouse.
+bool MoveMouseUntil(int x, int y, const std::function<bool()>& done, DWORD ms) {
+  int moves = 0;
+  MoveMouseTo(x, y);
+  return WaitUntil(
+      [&] {
+        if (++moves % 10 == 0) MoveMouseTo(x + (moves / 10) % 2, y);
+        return done();
+      },
+      ms);
+}
+
 // The hint area: the hand cursor over it and the arrow beside it; resting
 // on it shows the tooltip with the text, its lines broken at CR LF; new text
 // reaches the tooltip that shows.
@@ -219,10 +234,10 @@ TEST_F(Win32PlatformTest, HintAreaShowsTheHandAndTheTooltip) {
   const HCURSOR hand = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND));
   const HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
 
-  MoveMouseTo(client_left + 20, client_top + 45);
-  EXPECT_TRUE(WaitUntil([&] { return GetCursor() == arrow; }, 2000));
-  MoveMouseTo(client_left + 56, client_top + 46);
-  EXPECT_TRUE(WaitUntil([&] { return GetCursor() == hand; }, 2000));
+  EXPECT_TRUE(MoveMouseUntil(
+      client_left + 20, client_top + 45, [&] { return GetCursor() == arrow; }, 2000));
+  EXPECT_TRUE(MoveMouseUntil(
+      client_left + 56, client_top + 46, [&] { return GetCursor() == hand; }, 2000));
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(tip) != FALSE; }, 5000));
   EXPECT_EQ(WindowText(tip), L"第一行 943 × 854\r\n第二行");
   RECT tip_rect;
@@ -233,8 +248,8 @@ TEST_F(Win32PlatformTest, HintAreaShowsTheHandAndTheTooltip) {
   platform.SetMainWindowHint(Rect{40, 30, 72, 62}, L"已锁定");
   EXPECT_TRUE(WaitUntil([&] { return WindowText(tip) == L"已锁定"; }, 2000));
 
-  MoveMouseTo(client_left + 100, client_top + 100);
-  EXPECT_TRUE(WaitUntil([&] { return GetCursor() == arrow; }, 2000));
+  EXPECT_TRUE(MoveMouseUntil(
+      client_left + 100, client_top + 100, [&] { return GetCursor() == arrow; }, 2000));
   // An empty area takes the hint away.
   platform.SetMainWindowHint(Rect{}, L"");
   MoveMouseTo(client_left + 50, client_top + 40);

@@ -596,17 +596,37 @@ void CheckLockHint(const Counter& counter, const wchar_t* expected) {
   const POINT beside{client.left + 40, client.top + 200};
   const POINT over{client.left + kPadlockLeft + kPadlockSize / 2,
                    client.top + kPadlockTop + kPadlockSize / 2};
-  SendMouse(0, beside.x, beside.y);
-  qv::PumpMessages(300);
-  const HCURSOR cursor_beside = CursorNow();
-  constexpr int kSteps = 10;
-  for (int i = 1; i <= kSteps; ++i) {
-    SendMouse(0, beside.x + (over.x - beside.x) * i / kSteps,
-              beside.y + (over.y - beside.y) * i / kSteps);
-    qv::PumpMessages(30);
-  }
+  // Wine now and then lets a mouse move pass without telling the window
+  // under it (more so while the counter's tick blocks its thread): the
+  // approach is made again, up to three times, until the hint shows.
+  HCURSOR cursor_beside = nullptr;
   HCURSOR cursor_over = nullptr;
-  WaitUntil([&] { return (cursor_over = CursorNow()) != cursor_beside; }, 2000);
+  HWND tooltip = nullptr;
+  for (int attempt = 0; attempt < 3 && tooltip == nullptr; ++attempt) {
+    SendMouse(0, beside.x, beside.y);
+    qv::PumpMessages(300);
+    cursor_beside = CursorNow();
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+      SendMouse(0, beside.x + (over.x - beside.x) * i / kSteps,
+                beside.y + (over.y - beside.y) * i / kSteps);
+      qv::PumpMessages(30);
+    }
+    // Small moves on the padlock until the cursor changes.
+    int wiggle = 0;
+    const auto nudge = [&] {
+      if (++wiggle % 10 == 0) SendMouse(0, over.x + (wiggle / 10) % 2, over.y);
+    };
+    WaitUntil(
+        [&] {
+          nudge();
+          return (cursor_over = CursorNow()) != cursor_beside;
+        },
+        2000);
+    // Still while the hint's delay runs: a move would start it again.
+    WaitUntil([&] { return (tooltip = ShownTooltipOf(counter.ProcessId)) != nullptr; }, 5000);
+    if (tooltip == nullptr) Note("hover %d: no hint yet, the mouse comes again", attempt + 1);
+  }
   // Windows shares the system cursors between processes; Wine gives each
   // process handles of its own (and reports the foreground thread's cursor,
   // the counter's here: it was started last), so there only a change of
@@ -620,8 +640,6 @@ void CheckLockHint(const Counter& counter, const wchar_t* expected) {
     Check(cursor_over != nullptr && cursor_over != cursor_beside,
           "the cursor over the padlock is another than beside it");
   }
-  HWND tooltip = nullptr;
-  WaitUntil([&] { return (tooltip = ShownTooltipOf(counter.ProcessId)) != nullptr; }, 5000);
   Check(tooltip != nullptr, "resting on the padlock shows its hint");
   if (!tooltip) return;
   const std::wstring text = TooltipText(tooltip);
