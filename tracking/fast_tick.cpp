@@ -34,9 +34,11 @@ void RoundTracker::FastTick() {
   bool window_seen = false;
   const WindowHandle candidate = FindGameWindow(platform_, s.GameRect, &window_seen);
   if (candidate == kNoWindow) {
-    See(window_seen                 ? RefusedWindow()
-        : s.GameWindow != kNoWindow ? SightKind::kCovered
-                                    : SightKind::kNoWindow);
+    if (window_seen) {
+      SeeRefusedWindow();
+    } else {
+      See(s.GameWindow != kNoWindow ? SightKind::kCovered : SightKind::kNoWindow);
+    }
     return;
   }
 
@@ -95,7 +97,7 @@ void RoundTracker::FastTick() {
   See(SightKind::kLocked);
 }
 
-void RoundTracker::See(SightKind kind) {
+void RoundTracker::See(SightKind kind, std::int32_t scale_percent) {
   const Rect& r = State.GameRect;
   const auto span = [](std::int32_t from, std::int32_t to) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -107,15 +109,18 @@ void RoundTracker::See(SightKind kind) {
     sight.Width = span(r.Left, r.Right);
     sight.Height = span(r.Top, r.Bottom);
   }
-  if (kind == SightKind::kScaled) sight.ScalePercent = platform_.DisplayScalePercent();
+  if (kind == SightKind::kScaled) sight.ScalePercent = scale_percent;
   if (kind == SightKind::kLocked) sight.CardsCounted = State.CardsCounted;
   State.LastSight = sight;
 }
 
-SightKind RoundTracker::RefusedWindow() {
+void RoundTracker::SeeRefusedWindow() {
   const Rect& r = State.GameRect;
-  const std::int64_t scale = platform_.DisplayScalePercent();
-  if (scale <= 100) return SightKind::kWrongSize;
+  const std::int32_t scale = platform_.DisplayScalePercent();
+  if (scale <= 100) {
+    See(SightKind::kWrongSize);
+    return;
+  }
   // The size the window would have at 100 %: Windows stretches a program
   // that knows nothing of display scaling by the monitor's factor.
   const auto unscaled = [scale](std::int64_t size) {
@@ -124,7 +129,7 @@ SightKind RoundTracker::RefusedWindow() {
   };
   const Rect at_100{0, 0, unscaled(std::int64_t{r.Right} - r.Left),
                     unscaled(std::int64_t{r.Bottom} - r.Top)};
-  return IsAcceptedGameWindowSize(at_100) ? SightKind::kScaled : SightKind::kWrongSize;
+  See(IsAcceptedGameWindowSize(at_100) ? SightKind::kScaled : SightKind::kWrongSize, scale);
 }
 
 bool RoundTracker::CheckNewRound(const PixelImage& bitmap) {

@@ -63,11 +63,13 @@ class RoundTracker {
   TrackingState State;
 
  private:
-  // Keeps what this look saw, for the padlock's hint.
-  void See(SightKind kind);
-  // What a window of a refused size under the screen centre is: a table
-  // window that Windows stretches, or no table at all.
-  SightKind RefusedWindow();
+  // Keeps what this look saw, for the padlock's hint; `scale_percent` is
+  // the display scaling of a kScaled window.
+  void See(SightKind kind, std::int32_t scale_percent = 100);
+  // Keeps what a window of a refused size under the screen centre is: a
+  // table window that Windows stretches, or no table at all. The display
+  // scaling is asked once.
+  void SeeRefusedWindow();
   // Recognises slots[0..count-1] and moves the display by the run.
   void CountRun(SlotArray& slots, std::int32_t count, TallyKind kind);
   // Cuts the glyphs of a play of n cards whose edges are in slots 0..n - 1.

@@ -62,7 +62,7 @@ struct BadCase {
   const char* Name;
   std::string Index;
   std::map<std::string, std::string> Files;
-  int Line;  // 0: not about one line
+  int Line;  // the index line the error names; 0 when it names none
   const char* Message;
 };
 

@@ -42,11 +42,11 @@ struct CardReading {
   int GlyphWidth = 0;  // after the crop to ink
   int GlyphHeight = 0;
   bool JokerTested = false;
-  int Joker = 0;        // 0, 14 or 15
+  int Joker = 0;        // kBlackJokerCard, kRedJokerCard or 0
   bool Scored = false;  // took the template path
   Features Feature{};
   Scores Score{};
-  int Rank = 0;  // 1..15; 0 when nothing matched
+  int Rank = 0;  // the card index counted (recognition/ranks.h); 0 when nothing matched
 };
 
 struct PartReading {
