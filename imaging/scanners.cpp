@@ -75,14 +75,9 @@ std::int32_t FindRowTopLine(const PixelImage& bitmap, const Rect& region) {
   if (!Covers(bitmap, region.Left, region.Right, region.Top, bottom + 1)) return 0;
   const StripReader px(bitmap);
   for (std::int64_t y = region.Top; y <= bottom; ++y) {
-    std::int64_t run = 0;
-    for (std::int64_t x = region.Left; x <= region.Right; ++x) {
-      if (px.Black(x, y) && px.White(x, y + 1)) {
-        if (++run >= kTopLineRun) return static_cast<std::int32_t>(y);
-      } else {
-        run = 0;
-      }
-    }
+    if (HasRun(region.Left, region.Right, kTopLineRun,
+               [&](std::int64_t x) { return px.Black(x, y) && px.White(x, y + 1); }))
+      return static_cast<std::int32_t>(y);
   }
   return 0;
 }

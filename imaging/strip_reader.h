@@ -2,12 +2,34 @@
 // which check their regions against the image first. Internal to imaging/.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "imaging/pixel_image.h"
 
 namespace qv {
+
+// Whether `needed` (at least 1) consecutive positions in first..last hold.
+// Each window of `needed` positions is tried from its far end backwards, so a
+// position that fails rules out every window through it: where runs are rare
+// about one position in `needed` is looked at, and none twice.
+template <typename Holds>
+bool HasRun(std::int64_t first, std::int64_t last, std::int64_t needed, Holds holds) {
+  needed = std::max<std::int64_t>(needed, 1);
+  // Positions first..known are known to hold.
+  std::int64_t known = first - 1;
+  for (std::int64_t end = first + needed - 1; end <= last;) {
+    std::int64_t at = end;
+    while (at > known && holds(at))
+      --at;
+    if (at == known) return true;
+    // `at` fails; at + 1..end hold, and the next window ends `needed` past it.
+    known = end;
+    end = at + needed;
+  }
+  return false;
+}
 
 // Reads the red byte of a binarised image. Rows are contiguous and unpadded,
 // so one base pointer and the row length stand for a table of row addresses.
@@ -33,16 +55,8 @@ class StripReader {
   // order) where (x, y) is black and (x + dx, y) white.
   bool BorderRun(std::int64_t x, std::int64_t dx, std::int64_t first, std::int64_t last,
                  std::int64_t needed) const {
-    const std::int64_t step = first <= last ? 1 : -1;
-    std::int64_t run = 0;
-    for (std::int64_t y = first;; y += step) {
-      if (Black(x, y) && White(x + dx, y)) {
-        if (++run >= needed) return true;
-      } else {
-        run = 0;
-      }
-      if (y == last) return false;
-    }
+    return HasRun(std::min(first, last), std::max(first, last), needed,
+                  [&](std::int64_t y) { return Black(x, y) && White(x + dx, y); });
   }
 
   // White pixels from (x, y) leftwards, at most `limit`.

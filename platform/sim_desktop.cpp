@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -30,6 +31,7 @@ struct Box {
   bool Contains(std::int64_t x, std::int64_t y) const {
     return x >= Left && x < Right && y >= Top && y < Bottom;
   }
+  bool operator==(const Box&) const = default;
 };
 
 Box ToBox(const Rect& r) {
@@ -438,19 +440,44 @@ void SimDesktop::CaptureScreenRect(const Rect& rect, PixelImage& target) {
   if (width <= 0 || height <= 0 || width * height > kMaxCapturePixels) {
     canvas.SetSize(0, 0);
   } else {
-    // Beyond the screen the copy is black.
-    canvas.SetSize(static_cast<int>(width), static_cast<int>(height), MakeColour(0, 0, 0));
-    const Box screen_part = Intersect(ToBox(rect), Box{0, 0, screen_width_, screen_height_});
+    const Box screen{0, 0, screen_width_, screen_height_};
+    const Box wanted = ToBox(rect);
+    const Box screen_part = Intersect(wanted, screen);
+    // Every visible window paints all of its rectangle, so painting starts
+    // at the topmost one that covers the whole copy, if one does: what lies
+    // below it, the desktop and the black beyond the screen, never shows.
+    auto first = z_order_.rend();
+    if (screen_part == wanted) {
+      for (auto it = z_order_.begin(); it != z_order_.end(); ++it) {
+        const Window* w = Find(*it);
+        if (w->Visible && Intersect(wanted, ToBox(w->Place)) == wanted) {
+          first = std::make_reverse_iterator(std::next(it));
+          break;
+        }
+      }
+    }
+    if (first != z_order_.rend()) {
+      // Covered: the pixels that a copy of the same size leaves are all
+      // painted over.
+      if (canvas.Width() != width || canvas.Height() != height)
+        canvas.SetSize(static_cast<int>(width), static_cast<int>(height));
+    } else {
+      // Beyond the screen the copy is black.
+      canvas.SetSize(static_cast<int>(width), static_cast<int>(height), MakeColour(0, 0, 0));
+      if (!screen_part.Empty()) {
+        FillBox(canvas,
+                {screen_part.Left - rect.Left, screen_part.Top - rect.Top,
+                 screen_part.Right - rect.Left, screen_part.Bottom - rect.Top},
+                desktop_colour_);
+      }
+    }
     if (!screen_part.Empty()) {
-      FillBox(canvas,
-              {screen_part.Left - rect.Left, screen_part.Top - rect.Top,
-               screen_part.Right - rect.Left, screen_part.Bottom - rect.Top},
-              desktop_colour_);
       const Rect clip{static_cast<std::int32_t>(screen_part.Left),
                       static_cast<std::int32_t>(screen_part.Top),
                       static_cast<std::int32_t>(screen_part.Right),
                       static_cast<std::int32_t>(screen_part.Bottom)};
-      for (auto it = z_order_.rbegin(); it != z_order_.rend(); ++it) {
+      for (auto it = first != z_order_.rend() ? first : z_order_.rbegin(); it != z_order_.rend();
+           ++it) {
         const Window* w = Find(*it);
         if (!w->Visible) continue;
         PaintWindow(*w, w->Place.Left, w->Place.Top, clip, canvas, rect);

@@ -123,13 +123,10 @@ inline void DecodeFrame(const std::uint8_t* data, std::size_t size, Frame& f) {
 
   // Everything but the strips is table. A picture at least as large as this
   // frame, left by the last one decoded into `f`, keeps its size and needs
-  // only this frame's strips cleared: nothing else of it is ever read.
-  if (f.Window.Width() < f.Width || f.Window.Height() < f.Height) {
+  // only this frame's strips drawn, and the rest of them cleared: nothing
+  // else of it is ever read.
+  if (f.Window.Width() < f.Width || f.Window.Height() < f.Height)
     f.Window.SetSize(f.Width, f.Height, kBackground);
-  } else {
-    for (const Rect& strip : StripsOf(f.Width, f.Height))
-      f.Window.FillRect(strip.Left, strip.Top, strip.Right, strip.Bottom, kBackground);
-  }
   std::size_t pos = kHeaderSize;
   constexpr std::size_t kBpp = PixelImage::kBytesPerPixel;
   const std::vector<std::uint8_t> white(static_cast<std::size_t>(f.Width) * kBpp, 255);
@@ -173,6 +170,12 @@ inline void DecodeFrame(const std::uint8_t* data, std::size_t size, Frame& f) {
           ++y;
         }
       }
+    }
+    // What the stream leaves of the strip is table.
+    if (y < h) {
+      const int from = strip.Left + static_cast<int>(x);
+      f.Window.FillRect(from, strip.Top + y, strip.Right, strip.Top + y + 1, kBackground);
+      f.Window.FillRect(strip.Left, strip.Top + y + 1, strip.Right, strip.Bottom, kBackground);
     }
   }
 }

@@ -178,6 +178,35 @@ TEST(SimDesktopCapture, ComposesWindowsInZOrderAndIsBlackBeyondTheScreen) {
                           }));
 }
 
+// A window that covers the whole copy hides everything below it, so what the
+// target held before (here, a copy of the same size) never shows through;
+// windows above it and a hidden window over all still count as they should.
+TEST(SimDesktopCapture, ACoveringWindowHidesWhatLiesBelowAndWhatTheTargetHeld) {
+  SimDesktop desk(10, 6);
+  desk.SetDesktopColour(kDesk);
+  desk.AddWindow({0, 0, 10, 6}, kA);
+  const WindowHandle covering = desk.AddWindow({1, 1, 9, 5}, kB);
+  desk.AddWindow({3, 2, 5, 3}, kC);
+  desk.AddWindow({0, 0, 10, 6}, kD, false);  // hidden
+
+  const std::vector<std::string> expected = {"BBBBBB", "BCCBBB", "BBBBBB"};
+  PixelImage shot(6, 3, kD);
+  desk.CaptureScreenRect({2, 1, 8, 4}, shot);
+  EXPECT_EQ(AsText(shot), expected);
+  PixelImage fresh;
+  desk.CaptureScreenRect({2, 1, 8, 4}, fresh);
+  EXPECT_EQ(AsText(fresh), expected);
+  // One row more reaches past the covering window: the window below shows.
+  desk.CaptureScreenRect({2, 1, 8, 5}, shot);
+  EXPECT_EQ(AsText(shot)[3], "BBBBBB");
+  desk.CaptureScreenRect({2, 2, 8, 6}, shot);
+  EXPECT_EQ(AsText(shot)[3], "AAAAAA");
+  // A copy reaching past the screen's edge is black there, covered or not.
+  desk.MoveWindowBy(covering, -1, -1);
+  desk.CaptureScreenRect({-1, 0, 5, 1}, shot);
+  EXPECT_EQ(AsText(shot)[0], "#BBBBB");
+}
+
 TEST(SimDesktopCapture, PicturesAndPaintersGiveTheWindowContent) {
   SimDesktop desk(6, 3);
   desk.SetDesktopColour(kDesk);

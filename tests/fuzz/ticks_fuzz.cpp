@@ -121,7 +121,11 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size) {
   bool shown = false;
   for (std::size_t i = 0; i < ticks; ++i) {
     if ((frame.Flags & kFlagMoves) && i % 3 == 2) desktop.MoveWindowBy(window, 7, -3);
-    if ((frame.Flags & kFlagCloses) && i + 1 == ticks) desktop.DestroyWindow(window);
+    if ((frame.Flags & kFlagCloses) && i + 1 == ticks) {
+      // The picture comes back first: it serves the next run.
+      frame.Window = desktop.TakeWindowPixels(window);
+      desktop.DestroyWindow(window);
+    }
     // The handlers themselves: through OnTimer each tick would also paint
     // the whole counter, which would take most of the time of a run.
     const int tick = frame.Ticks[i];
@@ -133,7 +137,7 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size) {
   }
   // What the ticks showed, painted once.
   if (shown) form.Repaint();
-  frame.Window = desktop.TakeWindowPixels(window);
+  if (desktop.IsWindow(window)) frame.Window = desktop.TakeWindowPixels(window);
   desktop.DestroyWindow(window);
   desktop.DestroyWindow(cover);
   return 0;

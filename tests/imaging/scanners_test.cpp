@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/strip_reader.h"
 #include "test_images.h"
 
 namespace qv {
@@ -30,6 +31,42 @@ std::vector<std::int32_t> EdgesOf(const SlotArray& slots, int count) {
   for (int i = 0; i < count; ++i)
     edges.push_back(slots[i].EdgeX);
   return edges;
+}
+
+// ---- The run search behind both scanners --------------------------------------
+
+// The search skips ahead past a position that fails: on every pattern of up to
+// 12 positions, and every run length, it agrees with counting the runs one
+// position at a time, reads only positions of the range and none twice.
+TEST(HasRunTest, AgreesWithAPlainCountOnEveryShortPattern) {
+  constexpr std::int64_t kFirst = 5;
+  for (int length = 0; length <= 12; ++length) {
+    for (unsigned bits = 0; bits < (1u << length); ++bits) {
+      for (int needed = 1; needed <= length + 1; ++needed) {
+        bool plain = false;
+        int run = 0;
+        for (int i = 0; i < length; ++i) {
+          run = (bits >> i & 1) ? run + 1 : 0;
+          plain = plain || run >= needed;
+        }
+        std::vector<int> reads(static_cast<std::size_t>(length), 0);
+        bool outside = false;
+        const bool found = HasRun(kFirst, kFirst + length - 1, needed, [&](std::int64_t at) {
+          const std::int64_t i = at - kFirst;
+          if (i < 0 || i >= length) {
+            outside = true;
+            return false;
+          }
+          ++reads[static_cast<std::size_t>(i)];
+          return (bits >> i & 1) != 0;
+        });
+        ASSERT_EQ(found, plain) << "length " << length << " bits " << bits << " needed " << needed;
+        ASSERT_FALSE(outside) << "length " << length << " bits " << bits << " needed " << needed;
+        for (int count : reads)
+          ASSERT_LE(count, 1) << "length " << length << " bits " << bits << " needed " << needed;
+      }
+    }
+  }
 }
 
 // ---- FindRowTopLine ---------------------------------------------------------
