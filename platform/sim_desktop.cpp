@@ -446,19 +446,18 @@ void SimDesktop::CaptureScreenRect(const Rect& rect, PixelImage& target) {
     // Every visible window paints all of its rectangle, so painting starts
     // at the topmost one that covers the whole copy, if one does: what lies
     // below it, the desktop and the black beyond the screen, never shows.
-    auto first = z_order_.rend();
+    auto bottom = z_order_.rbegin();
+    bool covered = false;
     if (screen_part == wanted) {
-      for (auto it = z_order_.begin(); it != z_order_.end(); ++it) {
-        const Window* w = Find(*it);
-        if (w->Visible && Intersect(wanted, ToBox(w->Place)) == wanted) {
-          first = std::make_reverse_iterator(std::next(it));
-          break;
-        }
-      }
+      const auto top = std::find_if(z_order_.begin(), z_order_.end(), [&](WindowHandle handle) {
+        const Window* w = Find(handle);
+        return w->Visible && Intersect(wanted, ToBox(w->Place)) == wanted;
+      });
+      covered = top != z_order_.end();
+      if (covered) bottom = std::make_reverse_iterator(std::next(top));
     }
-    if (first != z_order_.rend()) {
-      // Covered: the pixels that a copy of the same size leaves are all
-      // painted over.
+    if (covered) {
+      // The pixels that a copy of the same size leaves are all painted over.
       if (canvas.Width() != width || canvas.Height() != height)
         canvas.SetSize(static_cast<int>(width), static_cast<int>(height));
     } else {
@@ -476,8 +475,7 @@ void SimDesktop::CaptureScreenRect(const Rect& rect, PixelImage& target) {
                       static_cast<std::int32_t>(screen_part.Top),
                       static_cast<std::int32_t>(screen_part.Right),
                       static_cast<std::int32_t>(screen_part.Bottom)};
-      for (auto it = first != z_order_.rend() ? first : z_order_.rbegin(); it != z_order_.rend();
-           ++it) {
+      for (auto it = bottom; it != z_order_.rend(); ++it) {
         const Window* w = Find(*it);
         if (!w->Visible) continue;
         PaintWindow(*w, w->Place.Left, w->Place.Top, clip, canvas, rect);

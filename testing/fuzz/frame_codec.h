@@ -35,6 +35,7 @@
 
 #include "capture/strips.h"
 #include "imaging/pixel_image.h"
+#include "testing/table/table_colours.h"
 
 namespace qv::fuzz {
 
@@ -55,13 +56,13 @@ inline constexpr std::uint8_t kFlagCloses = 128;    // the window closes before 
 // The fixed part of the palette: the colours of a game table and the
 // binarisation's borderline cases; entries 12..15 come from the header.
 inline constexpr std::array<Colour, 12> kFixedPalette = {
-    MakeColour(255, 255, 255),  // card face
-    MakeColour(44, 44, 44),     // card border
+    table::kWhite,              // card face
+    table::kCardBorder,         // card border
     MakeColour(0, 0, 0),        // black ink
     MakeColour(255, 0, 0),      // red ink
-    MakeColour(28, 96, 58),     // table
-    MakeColour(20, 72, 44),     // dark table
-    MakeColour(24, 52, 110),    // caption
+    table::kTableGreen,         // table
+    table::kTableDarkGreen,     // dark table
+    table::kCaptionBlue,        // caption
     MakeColour(101, 161, 161),  // just light
     MakeColour(100, 160, 160),  // neither light nor dark
     MakeColour(99, 140, 141),   // just dark

@@ -7,21 +7,10 @@
 
 #include "capture/strips.h"
 #include "testing/glyphs/glyph_set.h"
+#include "testing/table/table_colours.h"
 #include "tracking/regions.h"
 
 namespace qv::table {
-
-namespace {
-
-const Colour kTableGreen = MakeColour(28, 96, 58);
-const Colour kTableDarkGreen = MakeColour(20, 72, 44);
-const Colour kCaptionBlue = MakeColour(24, 52, 110);
-const Colour kCardBorder = MakeColour(44, 44, 44);
-const Colour kWhite = MakeColour(255, 255, 255);
-const Colour kCardBack = MakeColour(150, 40, 40);
-const Colour kAvatar = MakeColour(200, 170, 90);
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Geometry
