@@ -1,5 +1,7 @@
 #include "app/lock_hint.h"
 
+#include "capture/strips.h"
+
 namespace qv {
 
 namespace {

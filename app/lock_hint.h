@@ -8,13 +8,6 @@
 
 namespace qv {
 
-// The accepted outer size of a game table window, as the finder takes it
-// (bounds included), for telling the user.
-inline constexpr int kSmallestTableWidth = 701;
-inline constexpr int kSmallestTableHeight = 601;
-inline constexpr int kLargestTableWidth = 899;
-inline constexpr int kLargestTableHeight = 799;
-
 // At most two lines, separated by '\n'.
 std::wstring LockHintText(const Sight& sight);
 

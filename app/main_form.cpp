@@ -224,12 +224,13 @@ void TForm1::OnTimer(int timer_id) {
   if (terminated_) return;
   if (timer_id == Timer1.Id()) {
     Timer1Timer();
+    // Only the fast tick tells what it sees.
+    UpdateLockHint();
   } else if (timer_id == Timer2.Id()) {
     Timer2Timer();
   } else {
     return;
   }
-  UpdateLockHint();
   RepaintAfterTick();
 }
 

@@ -3,8 +3,6 @@
 // the round tracker (tracking/), whose two ticks its timers run.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>

@@ -2,10 +2,14 @@
 
 namespace qv {
 
+ScreenPoint ScreenCentre(Platform& platform) {
+  return {platform.ScreenWidth() / 2, platform.ScreenHeight() / 2};
+}
+
 WindowHandle FindGameWindow(Platform& platform, Rect& rect, bool* window_seen) {
   if (window_seen != nullptr) *window_seen = false;
-  const WindowHandle window =
-      platform.WindowFromPoint(platform.ScreenWidth() / 2, platform.ScreenHeight() / 2);
+  const ScreenPoint centre = ScreenCentre(platform);
+  const WindowHandle window = platform.WindowFromPoint(centre.X, centre.Y);
   if (!platform.IsWindow(window) || !platform.IsWindowVisible(window)) return kNoWindow;
   if (window_seen != nullptr) *window_seen = true;
   // Written before the size test: a rejected window still leaves its

@@ -8,6 +8,9 @@
 
 namespace qv {
 
+// The centre of the primary screen, where the game window is looked for.
+ScreenPoint ScreenCentre(Platform& platform);
+
 // The window under the centre of the primary screen when it exists, is
 // visible and has a game table's size; kNoWindow otherwise. `rect` gets the
 // window's outer rectangle also when its size is refused, and 0, 0, 0, 0

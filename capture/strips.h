@@ -71,12 +71,18 @@ constexpr ScreenPoint RightTableProbe(const Rect& window) {
           strips_detail::Clamp32(std::int64_t{window.Bottom} - 400)};
 }
 
-// The game client's table window: wider than 700 and narrower than 900,
-// higher than 600 and lower than 800 (outer size, all bounds exclusive).
+// The accepted outer size of the game client's table window, bounds included.
+inline constexpr int kSmallestTableWidth = 701;
+inline constexpr int kSmallestTableHeight = 601;
+inline constexpr int kLargestTableWidth = 899;
+inline constexpr int kLargestTableHeight = 799;
+
+// Whether a window has the outer size of a game table window.
 constexpr bool IsAcceptedGameWindowSize(const Rect& window) {
   const std::int64_t w = std::int64_t{window.Right} - window.Left;
   const std::int64_t h = std::int64_t{window.Bottom} - window.Top;
-  return w > 700 && w < 900 && h > 600 && h < 800;
+  return w >= kSmallestTableWidth && w <= kLargestTableWidth && h >= kSmallestTableHeight &&
+         h <= kLargestTableHeight;
 }
 
 }  // namespace qv

@@ -18,4 +18,13 @@ struct TallyColumns {
   friend bool operator==(const TallyColumns&, const TallyColumns&) = default;
 };
 
+// The columns at the start of a round: every card unseen, four of each rank
+// and one of each joker.
+constexpr TallyColumns FreshTallyColumns() {
+  TallyColumns columns;
+  for (int k = 0; k < kCardKinds; ++k)
+    columns.Unseen[static_cast<std::size_t>(k)] = k < kRankCount ? 4 : 1;
+  return columns;
+}
+
 }  // namespace qv

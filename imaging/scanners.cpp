@@ -50,18 +50,14 @@ std::int64_t Probe(const PixelImage& bitmap, std::int64_t x, std::int64_t top_y,
   const std::int64_t first_row = std::max<std::int64_t>(top_y, 0);
   const std::int64_t last_row = std::min<std::int64_t>(bottom_y, bitmap.Height() - 1);
   for (std::int64_t c = first_col; c <= last_col; ++c) {
-    std::int64_t run = 0;
-    for (std::int64_t y = first_row; y <= last_row; ++y) {
-      // Colour values: the column right of the image's last one reads as
-      // the invalid colour, whose low byte is 255, i.e. white.
-      const int cx = static_cast<int>(c);
-      const int cy = static_cast<int>(y);
-      if (RedOf(bitmap.Pixel(cx, cy)) == 0 && RedOf(bitmap.Pixel(cx + 1, cy)) == 255) {
-        if (++run >= kProbeRun) return x;
-      } else {
-        run = 0;
-      }
-    }
+    const int cx = static_cast<int>(c);
+    // Colour values: the column right of the image's last one reads as the
+    // invalid colour, whose low byte is 255, i.e. white.
+    if (HasRun(first_row, last_row, kProbeRun, [&](std::int64_t y) {
+          const int cy = static_cast<int>(y);
+          return RedOf(bitmap.Pixel(cx, cy)) == 0 && RedOf(bitmap.Pixel(cx + 1, cy)) == 255;
+        }))
+      return x;
   }
   return 0;
 }

@@ -414,14 +414,7 @@ void Win32ScreenCopy::Copy(const Rect& rect, PixelImage& target) {
 }
 
 BITMAPINFO Win32Dib::Info() const {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = Width;
-  info.bmiHeader.biHeight = -Height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
+  return TopDown24(Width, Height);
 }
 
 Win32Dib ToWin32Dib(const PixelImage& image) {
@@ -430,7 +423,7 @@ Win32Dib ToWin32Dib(const PixelImage& image) {
   dib.Width = image.Width();
   dib.Height = image.Height();
   const std::size_t row_bytes = static_cast<std::size_t>(dib.Width) * 3;
-  const std::size_t stride = (row_bytes + 3) & ~std::size_t{3};
+  const std::size_t stride = DibStride(dib.Width);
   dib.Bytes.assign(stride * static_cast<std::size_t>(dib.Height), 0);
   for (int y = 0; y < dib.Height; ++y) {
     std::memcpy(dib.Bytes.data() + stride * static_cast<std::size_t>(y), image.Row(y), row_bytes);

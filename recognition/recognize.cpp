@@ -67,23 +67,13 @@ void RecognizeCards(RecognitionState& state, const PixelImage& model, SlotArray&
     PixelImage& glyph = slots[static_cast<std::size_t>(i)].Glyph;
     CardDecision decision;
     const bool may_test = IsShort(state, glyph) && state.JokerCount < 2;
-    bool joker_found = false;
-    if (may_test && i == 0) {
+    const bool test = may_test && (i == 0 || (i == 1 && latest == kRedJokerCard) ||
+                                   (i == count - 1 && latest == 0));
+    if (test) {
       decision.JokerTested = true;
       latest = DetectJoker(state, glyph);
-      joker_found = latest != 0;
     }
-    if (!joker_found && may_test && latest == kRedJokerCard && i == 1) {
-      decision.JokerTested = true;
-      latest = DetectJoker(state, glyph);
-      joker_found = latest != 0;
-    }
-    if (!joker_found && may_test && latest == 0 && i == count - 1) {
-      decision.JokerTested = true;
-      latest = DetectJoker(state, glyph);
-      joker_found = latest != 0;
-    }
-    if (joker_found) {
+    if (test && latest != 0) {
       decision.Joker = decision.Card = latest;
     } else {
       const std::int32_t rank = ScoreGlyph(state, model, glyph);

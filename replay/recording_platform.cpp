@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "capture/strips.h"
+#include "capture/capture.h"
 
 namespace qv::replay {
 
@@ -142,7 +142,7 @@ int RecordingPlatform::DisplayScalePercent() {
 
 WindowHandle RecordingPlatform::WindowFromPoint(int x, int y) {
   const WindowHandle window = inner_.WindowFromPoint(x, y);
-  if (x == inner_.ScreenWidth() / 2 && y == inner_.ScreenHeight() / 2) {
+  if (const ScreenPoint centre = ScreenCentre(inner_); x == centre.X && y == centre.Y) {
     NoteScreen();
     centre_candidate_ = window;
     if (window == kNoWindow) NoteNone();

@@ -70,10 +70,7 @@ std::optional<IndexLine> Fail(std::string& error, std::string message) {
 }  // namespace
 
 Columns FreshColumns() {
-  Columns columns;
-  for (int k = 0; k < 15; ++k)
-    columns.Unseen[k] = k < 13 ? 4 : 1;
-  return columns;
+  return FreshTallyColumns();
 }
 
 bool IsPictureFileName(std::string_view name) {

@@ -13,9 +13,9 @@
 // of thin lines readable at 16 x 16 better than picking pixels would. Each
 // entry is a 32-bit BMP image with an AND mask, the form every Windows
 // version and Wine read.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>

@@ -102,12 +102,7 @@ std::vector<Card> ShuffledDeck(std::uint64_t seed) {
 }
 
 Truth FreshTruth() {
-  Truth t;
-  for (int r = 0; r < 13; ++r)
-    t.Unseen[r] = 4;
-  t.Unseen[13] = 1;
-  t.Unseen[14] = 1;
-  return t;
+  return FreshTallyColumns();
 }
 
 // ---------------------------------------------------------------------------

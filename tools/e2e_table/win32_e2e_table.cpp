@@ -167,12 +167,12 @@ PixelImage CaptureScreen(const RECT& area) {
 }
 
 // Started with --record, the counter marks its caption.
-constexpr wchar_t kRecordingCounterCaption[] = L"QuorvaJJ记牌器 V0.6.26 \u25CF REC";
+const std::wstring kRecordingCounterCaption = std::wstring(kCounterCaption) + L" \u25CF REC";
 
 Counter FindCounter() {
   Counter counter;
   HWND window = FindWindowW(nullptr, kCounterCaption);
-  if (!window) window = FindWindowW(nullptr, kRecordingCounterCaption);
+  if (!window) window = FindWindowW(nullptr, kRecordingCounterCaption.c_str());
   if (!window || !IsWindowVisible(window)) return counter;
   counter.Window = window;
   GetWindowThreadProcessId(window, &counter.ProcessId);
@@ -669,31 +669,27 @@ void CheckLockHint(const Counter& counter, const wchar_t* expected) {
 }
 
 HWND WaitForWindow(const wchar_t* caption, DWORD ms) {
-  const ULONGLONG start = GetTickCount64();
-  for (;;) {
-    HWND window = FindWindowW(nullptr, caption);
-    if (window && IsWindowVisible(window)) return window;
-    if (GetTickCount64() - start > ms) return nullptr;
-    qv::PumpMessages(20);
-  }
+  HWND window = nullptr;
+  const bool shown = WaitUntil(
+      [&] {
+        window = FindWindowW(nullptr, caption);
+        return window && IsWindowVisible(window);
+      },
+      ms);
+  return shown ? window : nullptr;
 }
 
 bool WaitGone(HWND window, DWORD ms) {
-  const ULONGLONG start = GetTickCount64();
-  while (IsWindow(window) && IsWindowVisible(window)) {
-    if (GetTickCount64() - start > ms) return false;
-    qv::PumpMessages(20);
-  }
-  return true;
+  return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, ms);
 }
 
 constexpr DWORD kWindowTimeoutMs = 3000;
 
-// A click on the lock icon: 32 x 32 at 32, 5 in the middle column, whose
-// top-left corner is at 92, 1 of the client area.
+// A click in the middle of the lock icon.
 HWND OpenAboutBox(const Counter& counter) {
   const RECT client = ClientOnScreen(counter.Window);
-  ClickAt(client.left + 92 + 32 + 16, client.top + 1 + 5 + 16);
+  ClickAt(client.left + kPadlockLeft + kPadlockSize / 2,
+          client.top + kPadlockTop + kPadlockSize / 2);
   return WaitForWindow(kAboutCaption, kWindowTimeoutMs);
 }
 

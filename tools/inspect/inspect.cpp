@@ -7,7 +7,6 @@
 #include "app/main_form.h"
 #include "capture/capture.h"
 #include "imaging/binarize.h"
-#include "imaging/glyph.h"
 #include "imaging/scanners.h"
 #include "platform/sim_desktop.h"
 #include "recognition/recognize.h"
@@ -282,11 +281,11 @@ std::optional<Rect> WindowOfPicture(const PixelImage& picture, const Options& op
 // The game window as the fast tick finds it, and the strips it would copy;
 // false, with the reason, when it finds none.
 bool FindWindow(SimDesktop& desktop, TrackingState& s, Reading& r) {
-  if (FindGameWindow(desktop, s.GameRect) == kNoWindow) {
-    const int cx = desktop.ScreenWidth() / 2;
-    const int cy = desktop.ScreenHeight() / 2;
-    if (desktop.WindowFromPoint(cx, cy) == kNoWindow) {
-      r.Problem = Format("no window under the screen centre (%d, %d)", cx, cy);
+  bool window_seen = false;
+  if (FindGameWindow(desktop, s.GameRect, &window_seen) == kNoWindow) {
+    if (!window_seen) {
+      const ScreenPoint centre = ScreenCentre(desktop);
+      r.Problem = Format("no window under the screen centre (%d, %d)", centre.X, centre.Y);
     } else {
       r.Problem = Format(
           "the window under the screen centre is %d x %d: not of the accepted size (701..899 x "
