@@ -1,13 +1,11 @@
 #include "replay/replay_folder.h"
 
-#include <array>
-#include <climits>
 #include <fstream>
 #include <map>
 #include <system_error>
 
 #include "replay/text_join.h"
-#include "resources/png_io.h"
+#include "resources/picture_reader.h"
 
 namespace qv::replay {
 
@@ -20,21 +18,14 @@ std::string PathText(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-std::uint32_t BigEndian32(const unsigned char* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         std::uint32_t{p[3]};
-}
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& file, std::uintmax_t limit, bool& ok) {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(file, ec);
-  ok = false;
-  if (ec || size == 0 || size > limit) return {};
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-  ok = static_cast<bool>(in);
-  return bytes;
+// The pictures a replay takes: 8-bit RGB PNGs, each inside its window and
+// no side longer than kMaxPictureSide.
+PictureLimits ReplayPictureLimits() {
+  PictureLimits limits;
+  limits.MaxWidth = kMaxPictureSide;
+  limits.MaxHeight = kMaxPictureSide;
+  limits.MaxName = "the largest picture a replay takes";
+  return limits;
 }
 
 // What the reader knows of a window while it walks the index.
@@ -107,7 +98,13 @@ class IndexChecker {
     const fs::path file = recording_.Folder / line.File;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return Join("picture file ", line.File, " is missing");
-    if (!ReadPngSize(file, width, height)) return Join("picture file ", line.File, " is no PNG");
+    PngHeader header;
+    std::string reason;
+    if (!ReadPictureHeader(file, ReplayPictureLimits(), header, reason)) {
+      return Join("picture ", line.File, ": ", reason);
+    }
+    width = static_cast<int>(header.Width);
+    height = static_cast<int>(header.Height);
     const Rect& bounds = it->second.Bounds;
     const std::int64_t window_width = std::int64_t{bounds.Right} - bounds.Left;
     const std::int64_t window_height = std::int64_t{bounds.Bottom} - bounds.Top;
@@ -131,32 +128,6 @@ class IndexChecker {
 
 std::string ReadError::Describe() const {
   return Line > 0 ? Join(File, ":", Line, ": ", Message) : Join(File, ": ", Message);
-}
-
-bool ReadPngSize(const fs::path& file, int& width, int& height) {
-  static constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P',  'N',  'G',
-                                                              '\r', '\n', 0x1A, '\n'};
-  std::ifstream in(file, std::ios::binary);
-  std::array<unsigned char, 24> head{};
-  in.read(reinterpret_cast<char*>(head.data()), head.size());
-  if (!in) return false;
-  for (std::size_t i = 0; i < kSignature.size(); ++i) {
-    if (head[i] != kSignature[i]) return false;
-  }
-  // The first chunk is IHDR: its length (13), its type, then width and
-  // height as 32-bit big-endian numbers.
-  if (BigEndian32(&head[8]) != 13 || head[12] != 'I' || head[13] != 'H' || head[14] != 'D' ||
-      head[15] != 'R') {
-    return false;
-  }
-  const std::uint32_t w = BigEndian32(&head[16]);
-  const std::uint32_t h = BigEndian32(&head[20]);
-  // PNG allows up to 2^31 - 1 a side; the caller holds the size to its
-  // window before anything is decoded.
-  if (w == 0 || h == 0 || w > INT_MAX || h > INT_MAX) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
 }
 
 std::optional<Recording> ReadRecording(const fs::path& folder, ReadError& error) {
@@ -215,15 +186,11 @@ bool LoadPicture(const Recording& recording, std::size_t index, PixelImage& pict
   const IndexLine& line = recording.Lines.at(index);
   const fs::path file = recording.Folder / line.File;
   error = ReadError{PathText(file), 0, {}};
-  // A PNG of a window's strip is some tens of KB; a file far larger than
-  // its declared pixels could need is not one the recorder wrote.
-  const std::uintmax_t limit = std::uintmax_t{64} << 20;
-  bool ok = false;
-  const std::vector<std::uint8_t> bytes = ReadBytes(file, limit, ok);
   PixelImage decoded;
-  if (!ok || !DecodePng(bytes.data(), bytes.size(), decoded)) {
-    error.Message = "cannot decode the picture (index line " +
-                    std::to_string(recording.LineNumbers.at(index)) + ")";
+  std::string reason;
+  if (!ReadPicture(file, ReplayPictureLimits(), decoded, reason)) {
+    error.Message =
+        Join("the picture of index line ", recording.LineNumbers.at(index), ": ", reason);
     return false;
   }
   if (decoded.Width() != recording.PictureWidths.at(index) ||

@@ -43,17 +43,15 @@ struct Recording {
 // Reads index.txt of `folder` and the header of every picture it names, and
 // checks the whole: the header line, every line's form, times that never go
 // backwards, a screen before any window, pictures only on known windows,
-// each file there and lying wholly inside its window. Pictures are not
+// each file there, an 8-bit RGB PNG (resources/picture_reader.h) of at most
+// kMaxPictureSide a side, lying wholly inside its window. Pictures are not
 // decoded here. nullopt with `error` set on the first fault.
 std::optional<Recording> ReadRecording(const std::filesystem::path& folder, ReadError& error);
 
-// Decodes the picture of line `index` of the recording; false with `error`
-// set when the file cannot be decoded or its size differs from its header's.
+// Decodes the picture of line `index` of the recording through the picture
+// reader; false with `error` set when the file cannot be decoded or its size
+// differs from the header that ReadRecording read.
 bool LoadPicture(const Recording& recording, std::size_t index, PixelImage& picture,
                  ReadError& error);
-
-// The width and height a PNG file declares in its header (its first 24
-// bytes), without decoding it; false for a file that is no PNG.
-bool ReadPngSize(const std::filesystem::path& file, int& width, int& height);
 
 }  // namespace qv::replay

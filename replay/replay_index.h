@@ -38,6 +38,8 @@ inline constexpr std::string_view kIndexFileName = "index.txt";
 // a damaged index rather than allocated.
 inline constexpr int kMaxScreenSide = 16384;
 inline constexpr int kMaxWindowSide = 16384;
+// A picture is a strip of a game window: some hundreds of pixels a side.
+inline constexpr int kMaxPictureSide = 4096;
 inline constexpr std::int64_t kMaxCoordinate = 1'000'000;
 inline constexpr std::int64_t kMaxTime = 1'000'000'000;  // some eleven days
 inline constexpr int kMaxWindowId = 1'000'000;

@@ -1,31 +1,22 @@
 #include "resources/png_io.h"
 
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-
-#include <climits>
 #include <cstdint>
 #include <vector>
+
+#include "resources/picture_reader.h"
+
+// The encoder: stb_image_write built here, private to this file.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace qv {
 
 namespace {
-
-bool FromRgb(const unsigned char* rgb, int width, int height, PixelImage& image) {
-  if (rgb == nullptr || width <= 0 || height <= 0) return false;
-  PixelImage decoded(width, height);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = decoded.Row(y);
-    const unsigned char* from = rgb + static_cast<std::size_t>(y) * width * 3;
-    for (int x = 0; x < width; ++x) {
-      row[x * 3 + 0] = from[x * 3 + 2];  // blue
-      row[x * 3 + 1] = from[x * 3 + 1];  // green
-      row[x * 3 + 2] = from[x * 3 + 0];  // red
-    }
-  }
-  image = std::move(decoded);
-  return true;
-}
 
 std::vector<unsigned char> ToRgb(const PixelImage& image) {
   std::vector<unsigned char> rgb(static_cast<std::size_t>(image.Width()) * image.Height() * 3);
@@ -75,22 +66,9 @@ bool EncodePng(const PixelImage& image, std::vector<std::uint8_t>& out, PngEncod
   return ok && !out.empty();
 }
 
-bool ReadPng(const std::string& path, PixelImage& image) {
-  int width = 0, height = 0, channels = 0;
-  unsigned char* rgb = stbi_load(path.c_str(), &width, &height, &channels, 3);
-  const bool ok = FromRgb(rgb, width, height, image);
-  stbi_image_free(rgb);
-  return ok;
-}
-
 bool DecodePng(const unsigned char* data, std::size_t size, PixelImage& image) {
-  if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return false;
-  int width = 0, height = 0, channels = 0;
-  unsigned char* rgb =
-      stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 3);
-  const bool ok = FromRgb(rgb, width, height, image);
-  stbi_image_free(rgb);
-  return ok;
+  std::string reason;
+  return DecodePicture(data, size, PictureLimits{}, image, reason);
 }
 
 }  // namespace qv

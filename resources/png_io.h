@@ -23,8 +23,9 @@ enum class PngEncoding { kSmallest, kFast };
 // wide: not to be called while another thread writes a PNG.
 bool EncodePng(const PixelImage& image, std::vector<std::uint8_t>& out,
                PngEncoding encoding = PngEncoding::kSmallest);
-// Reads any PNG that stb_image reads, as 24-bit (alpha dropped); false and
-// `image` untouched when the file is missing or not a picture.
+// Reads an 8-bit RGB PNG of at most kLargestPictureSide a side through the
+// picture reader (picture_reader.h, which gives the reason of a refusal);
+// false and `image` untouched when the file is missing or no such picture.
 bool ReadPng(const std::string& path, PixelImage& image);
 // Decodes PNG bytes held in memory, as ReadPng does.
 bool DecodePng(const unsigned char* data, std::size_t size, PixelImage& image);

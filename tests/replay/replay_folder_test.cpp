@@ -11,6 +11,7 @@
 #include "replay/folder_writer.h"
 #include "replay/replay_folder.h"
 #include "resources/png_io.h"
+#include "tests/tools/bad_pictures.h"
 #include "tools/replay/replayer.h"
 
 namespace qv::replay {
@@ -81,6 +82,18 @@ TEST(ReplayFolderTest, BadFoldersAreNamedByFileAndLine) {
        {{"big.png", PngBytes(755, 2)}},
        4,
        "reaches past window 1 (754 x 683)"},
+      // Each side on its own: a picture as wide as the window that runs one
+      // row past its bottom, and one that runs one column past its right.
+      {"picture past the window's bottom",
+       std::string(kHead) + "200 picture 1 wide.png 0 680\n",
+       {{"wide.png", PngBytes(754, 4)}},
+       4,
+       "wide.png (754 x 4 at 0, 680) reaches past window 1 (754 x 683)"},
+      {"picture past the window's right",
+       std::string(kHead) + "200 picture 1 high.png 747 0\n",
+       {{"high.png", PngBytes(8, 683)}},
+       4,
+       "high.png (8 x 683 at 747, 0) reaches past window 1 (754 x 683)"},
       {"picture past the window's bottom right",
        std::string(kHead) + "200 picture 1 p.png 750 680\n",
        {{"p.png", png}},
@@ -90,12 +103,18 @@ TEST(ReplayFolderTest, BadFoldersAreNamedByFileAndLine) {
        std::string(kHead) + "200 picture 1 huge.png 0 0\n",
        {{"huge.png", PngHeaderOnly(100000, 100000)}},
        4,
-       "(100000 x 100000 at 0, 0) reaches past window 1"},
+       "picture huge.png: 100000 x 100000 pixels: wider than 4096, the largest picture a replay "
+       "takes"},
+      {"picture of a kind the recorder never writes",
+       std::string(kHead) + "200 picture 1 rgba.png 0 0\n",
+       {{"rgba.png", test::WithHeader(png, 8, 4, 8, 6)}},
+       4,
+       "picture rgba.png: an 8-bit RGBA PNG; only 8-bit RGB PNGs are read"},
       {"picture that is no PNG",
        std::string(kHead) + "200 picture 1 text.png 0 0\n",
        {{"text.png", "not a picture at all, just some text"}},
        4,
-       "text.png is no PNG"},
+       "picture text.png: not a PNG file (no PNG signature)"},
       {"times going backwards",
        std::string(kHead) + "200 none\n150 window 1 306 42 1060 725\n",
        {},
@@ -223,7 +242,68 @@ TEST(ReplayFolderTest, PictureThatCannotBeDecodedStopsTheReplayNamingTheFile) {
   const ReplayResult result = Replay(*recording);
   ASSERT_TRUE(result.Error.has_value());
   EXPECT_NE(result.Error->File.find("cut.png"), std::string::npos);
-  EXPECT_NE(result.Error->Message.find("index line 4"), std::string::npos);
+  EXPECT_EQ(result.Error->Message.rfind("the picture of index line 4: the image data cannot be "
+                                        "decoded (",
+                                        0),
+            0u)
+      << result.Error->Message;
+}
+
+// The files of the inspector's bad-input table as a replay's picture, on a
+// window large enough for every size they declare: each is refused, by the
+// reader before the replay starts or by the decoder when the replay comes
+// to it, with a one-line reason naming the file. Only a 1 x 1 picture is a
+// sound one here: a strip piece of a window.
+TEST(ReplayFolderTest, BadPicturesAreRefusedWithOneLine) {
+  const std::map<std::string, std::string> reasons = {
+      {"empty", "picture p.png: the file is empty"},
+      {"text", "picture p.png: not a PNG file (no PNG signature)"},
+      {"truncated inside the header", "picture p.png: the PNG ends inside its header (20 bytes)"},
+      {"huge header", "picture p.png: 100000 x 100000 pixels: wider than 4096"},
+      {"decompression bomb", "the image data unpacks to more than a 800 x 700 picture holds"},
+      {"grey", "picture p.png: an 8-bit grey PNG; only 8-bit RGB PNGs are read"},
+      {"palette", "picture p.png: an 8-bit palette PNG"},
+      {"RGBA", "picture p.png: an 8-bit RGBA PNG"},
+      {"16-bit", "picture p.png: a 16-bit RGB PNG"},
+      {"1 x 1", ""},
+      {"GIF named .png", "picture p.png: a GIF picture, not a PNG"},
+      {"PSD named .png", "picture p.png: a Photoshop (PSD) file, not a PNG"},
+      {"BMP named .png", "picture p.png: a BMP picture, not a PNG"},
+      {"JPEG named .png", "picture p.png: a JPEG picture, not a PNG"},
+      {"header larger than its data", "the image data cannot be decoded (not enough pixels)"},
+      {"truncated image stream", "the image data cannot be decoded ("},
+      {"16384 wide and 1 high",
+       "picture p.png: 16384 x 1 pixels: wider than 4096, the largest "
+       "picture a replay takes"},
+  };
+  for (const test::BadPicture& bad : test::BadPictures(800, 700)) {
+    SCOPED_TRACE(bad.Name);
+    const fs::path folder = FreshFolder("stranger");
+    WriteText(folder / "index.txt",
+              "quorva-replay 1\n0 screen 1366 768\n0 window 1 0 0 4096 4096\n"
+              "100 picture 1 p.png 0 0\n300 end\n");
+    WriteText(folder / "p.png", bad.Bytes);
+    ASSERT_EQ(reasons.count(bad.Name), 1u);
+    const std::string& reason = reasons.at(bad.Name);
+    ReadError error;
+    const std::optional<Recording> recording = ReadRecording(folder, error);
+    if (recording) {
+      const ReplayResult result = Replay(*recording);
+      if (result.Error) error = *result.Error;
+    }
+    const std::string said = error.Describe();
+    if (reason.empty()) {
+      EXPECT_TRUE(error.Message.empty()) << said;
+      continue;
+    }
+    EXPECT_NE(error.Message.find(reason), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), std::string::npos) << said;
+    // The reader names the index line; the decoder the picture file and
+    // the line in its message.
+    EXPECT_TRUE(said.find("index.txt:4: picture p.png: ") != std::string::npos ||
+                said.find("p.png: the picture of index line 4: ") != std::string::npos)
+        << said;
+  }
 }
 
 TEST(ReplayFolderTest, EveryKindOfLineReadsBackAsWritten) {

@@ -7,12 +7,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "resources/png_io.h"
 #include "testing/table/game_table.h"
+#include "tests/tools/bad_pictures.h"
 #include "tools/inspect/inspect_json.h"
 
 #ifdef QV_INSPECT_EXE
@@ -307,6 +309,47 @@ TEST(InspectCommand, ExitStatusTellsReadNothingOrUnreadable) {
   EXPECT_EQ(Command(dir + "missing.png").Status, 2);
   EXPECT_EQ(Command(dir + "hand.png --window 1,2,3").Status, 2);
   EXPECT_EQ(Command("").Status, 2);
+}
+
+// Every file that is not an 8-bit RGB PNG of a size a game window or a
+// screen can have is refused before it is decoded, or by the decoder within
+// the memory its header's size allows: exit 2, nothing on standard output,
+// one line on standard error naming the file and the reason.
+TEST(InspectCommand, RefusesBadPicturesWithOneLine) {
+  const std::map<std::string, std::string> reasons = {
+      {"empty", "the file is empty"},
+      {"text", "not a PNG file (no PNG signature)"},
+      {"truncated inside the header", "the PNG ends inside its header (20 bytes)"},
+      {"huge header", "100000 x 100000 pixels: wider than 8192, the largest screen inspect takes"},
+      {"decompression bomb", "the image data unpacks to more than a 800 x 700 picture holds"},
+      {"grey", "an 8-bit grey PNG; only 8-bit RGB PNGs are read"},
+      {"palette", "an 8-bit palette PNG; only 8-bit RGB PNGs are read"},
+      {"RGBA", "an 8-bit RGBA PNG; only 8-bit RGB PNGs are read"},
+      {"16-bit", "a 16-bit RGB PNG; only 8-bit RGB PNGs are read"},
+      {"1 x 1", "1 x 1 pixels: smaller than 701 x 601, the smallest game window"},
+      {"GIF named .png", "a GIF picture, not a PNG"},
+      {"PSD named .png", "a Photoshop (PSD) file, not a PNG"},
+      {"BMP named .png", "a BMP picture, not a PNG"},
+      {"JPEG named .png", "a JPEG picture, not a PNG"},
+      {"header larger than its data", "the image data cannot be decoded (not enough pixels)"},
+      {"truncated image stream", "the image data cannot be decoded ("},
+      {"16384 wide and 1 high", "16384 x 1 pixels: wider than 8192, the largest screen"},
+  };
+  const std::string path = ::testing::TempDir() + "stranger.png";
+  for (const test::BadPicture& bad : test::BadPictures(800, 700)) {
+    SCOPED_TRACE(bad.Name);
+    std::ofstream(path, std::ios::binary) << bad.Bytes;
+    const CommandRun run = Command(path);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    const std::string prefix = "inspect: " + path + ": ";
+    ASSERT_EQ(run.Err.rfind(prefix, 0), 0u) << run.Err;
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+    ASSERT_EQ(reasons.count(bad.Name), 1u);
+    EXPECT_EQ(run.Err.find(reasons.at(bad.Name)), prefix.size()) << run.Err;
+  }
+  EXPECT_EQ(Command(::testing::TempDir()).Err,
+            "inspect: " + ::testing::TempDir() + ": not a file\n");
 }
 
 #endif

@@ -4,13 +4,18 @@
 //           [--window L,T,R,B] [--pitch N] [--ref-height N]
 //
 // Exit status: 0 when some part was read, 1 when nothing was (the reason is
-// printed), 2 when the file is no readable PNG or the arguments are wrong.
+// printed), 2 when the file is refused (the reason is printed on one line:
+// not an 8-bit RGB PNG, a size no game window or screen has, damaged) or the
+// arguments are wrong.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "capture/strips.h"
+#include "resources/picture_reader.h"
 #include "resources/png_io.h"
 #include "tools/inspect/inspect.h"
 #include "tools/inspect/inspect_json.h"
@@ -110,6 +115,19 @@ std::string CompactLists(const std::string& text) {
   return out;
 }
 
+// A screenshot is the game window itself or a screen holding it, and no
+// screen is larger than 8192 pixels a side.
+PictureLimits ScreenshotLimits() {
+  PictureLimits limits;
+  limits.MinWidth = kSmallestTableWidth;
+  limits.MinHeight = kSmallestTableHeight;
+  limits.MinName = "the smallest game window";
+  limits.MaxWidth = kLargestPictureSide;
+  limits.MaxHeight = kLargestPictureSide;
+  limits.MaxName = "the largest screen inspect takes";
+  return limits;
+}
+
 std::string NothingRead(const Reading& r) {
   if (!r.WindowFound) return r.Problem;
   return "dealt hand: " + r.Hand.Problem + "; landlord's cards: " + r.Landlord.Problem +
@@ -157,8 +175,9 @@ int main(int argc, char** argv) {
   if (png.empty()) return Usage("no screenshot given");
 
   PixelImage picture;
-  if (!ReadPng(png, picture)) {
-    std::fprintf(stderr, "inspect: %s: not a readable PNG picture\n", png.c_str());
+  std::string reason;
+  if (!ReadPicture(std::filesystem::path(png), ScreenshotLimits(), picture, reason)) {
+    std::fprintf(stderr, "inspect: %s: %s\n", png.c_str(), reason.c_str());
     return 2;
   }
   if (!options.Window && !IsWindowPicture(picture.Width(), picture.Height())) {

@@ -1,0 +1,270 @@
+#include "resources/picture_reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+// stb_image's memory goes through these, held to the budget of the picture
+// being decoded (see Decode below).
+namespace qv::picture_detail {
+void* BudgetMalloc(std::size_t size);
+void* BudgetRealloc(void* block, std::size_t size);
+}  // namespace qv::picture_detail
+
+// The decoder: stb_image with its PNG loader only, private to this file (no
+// symbol of it is seen outside, so no other copy of stb can clash with it),
+// reading from memory only, and refusing a side longer than any caller
+// takes before it allocates for it.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_MAX_DIMENSIONS 16384
+#define STBI_MALLOC(size) qv::picture_detail::BudgetMalloc(size)
+#define STBI_REALLOC(block, size) qv::picture_detail::BudgetRealloc(block, size)
+#define STBI_FREE(block) std::free(block)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace qv {
+
+namespace picture_detail {
+
+namespace {
+// The largest block stb_image may ask for while it decodes one picture on
+// this thread, and whether it asked for more.
+thread_local std::size_t budget = 0;
+thread_local bool over_budget = false;
+}  // namespace
+
+void* BudgetMalloc(std::size_t size) {
+  if (size > budget) {
+    over_budget = true;
+    return nullptr;
+  }
+  return std::malloc(size);
+}
+
+void* BudgetRealloc(void* block, std::size_t size) {
+  if (size > budget) {
+    over_budget = true;
+    return nullptr;
+  }
+  return std::realloc(block, size);
+}
+
+}  // namespace picture_detail
+
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         std::uint32_t{p[3]};
+}
+
+bool StartsWith(const std::uint8_t* data, std::size_t size, std::string_view prefix) {
+  return size >= prefix.size() && std::memcmp(data, prefix.data(), prefix.size()) == 0;
+}
+
+// What a file that is no PNG looks like, by its first bytes.
+std::string NotAPng(const std::uint8_t* data, std::size_t size) {
+  if (StartsWith(data, size, "GIF87a") || StartsWith(data, size, "GIF89a")) {
+    return "a GIF picture, not a PNG";
+  }
+  if (StartsWith(data, size, "\xFF\xD8\xFF")) return "a JPEG picture, not a PNG";
+  if (StartsWith(data, size, "8BPS")) return "a Photoshop (PSD) file, not a PNG";
+  if (StartsWith(data, size, "BM")) return "a BMP picture, not a PNG";
+  if (StartsWith(data, size, "\x89PNG")) {
+    return "a damaged PNG signature (line ends changed in a text transfer?)";
+  }
+  return "not a PNG file (no PNG signature)";
+}
+
+const char* KindName(int colour_type) {
+  switch (colour_type) {
+    case 0:
+      return "grey";
+    case 2:
+      return "RGB";
+    case 3:
+      return "palette";
+    case 4:
+      return "grey and alpha";
+    case 6:
+      return "RGBA";
+  }
+  return "unknown";
+}
+
+bool DepthAllowed(int colour_type, int depth) {
+  switch (colour_type) {
+    case 0:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6:
+      return depth == 8 || depth == 16;
+  }
+  return false;
+}
+
+std::string Size(std::uint64_t width, std::uint64_t height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The bytes of unpacked image data of an 8-bit RGB picture: a filter byte
+// and three bytes a pixel for each row; an interlaced one has a few rows
+// more (its seven passes), which the factor of two in the budget covers.
+std::uint64_t ImageDataBytes(const PngHeader& header) {
+  return std::uint64_t{header.Height} * (1 + std::uint64_t{header.Width} * 3);
+}
+
+// Whether `data` is an image stb_image decodes into `image`, within the
+// budget of a picture of `header`'s size.
+bool Decode(const std::uint8_t* data, std::size_t size, const PngHeader& header, PixelImage& image,
+            std::string& reason) {
+  // stb_image first gathers the compressed data (growing its buffer to at
+  // most twice the file), then unpacks it into a buffer of the size the
+  // header implies, which it doubles when the data runs on past it: the
+  // budget allows that doubling once, for an interlaced picture's extra
+  // rows, and no more.
+  const std::uint64_t budget =
+      std::max<std::uint64_t>(2 * ImageDataBytes(header), 2 * std::uint64_t{size}) + (64 << 10);
+  picture_detail::budget = static_cast<std::size_t>(budget);
+  picture_detail::over_budget = false;
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* rgb = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 3);
+  picture_detail::budget = 0;
+  if (rgb == nullptr) {
+    if (picture_detail::over_budget) {
+      reason = "the image data unpacks to more than a " + Size(header.Width, header.Height) +
+               " picture holds";
+    } else {
+      const char* why = stbi_failure_reason();
+      reason = std::string("the image data cannot be decoded (") + (why ? why : "no reason") + ")";
+    }
+    return false;
+  }
+  if (width != static_cast<int>(header.Width) || height != static_cast<int>(header.Height) ||
+      channels != 3) {
+    stbi_image_free(rgb);
+    reason = "the decoder read another picture than the header declares";
+    return false;
+  }
+  PixelImage decoded(width, height);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = decoded.Row(y);
+    const stbi_uc* from = rgb + static_cast<std::size_t>(y) * width * 3;
+    for (int x = 0; x < width; ++x) {
+      row[x * 3 + 0] = from[x * 3 + 2];  // blue
+      row[x * 3 + 1] = from[x * 3 + 1];  // green
+      row[x * 3 + 2] = from[x * 3 + 0];  // red
+    }
+  }
+  stbi_image_free(rgb);
+  image = std::move(decoded);
+  return true;
+}
+
+}  // namespace
+
+bool ParsePngHeader(const std::uint8_t* data, std::size_t size, PngHeader& header,
+                    std::string& reason) {
+  if (data == nullptr || size == 0) {
+    reason = "the file is empty";
+    return false;
+  }
+  if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
+    reason = NotAPng(data, size);
+    return false;
+  }
+  if (size < kPngHeaderBytes) {
+    reason = "the PNG ends inside its header (" + std::to_string(size) + " bytes)";
+    return false;
+  }
+  const std::uint8_t* chunk = data + sizeof kSignature;
+  if (BigEndian32(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0) {
+    reason = "the PNG does not start with its IHDR header";
+    return false;
+  }
+  const std::uint8_t* fields = chunk + 8;
+  PngHeader h;
+  h.Width = BigEndian32(fields);
+  h.Height = BigEndian32(fields + 4);
+  h.BitDepth = fields[8];
+  h.ColourType = fields[9];
+  h.Interlace = fields[12];
+  if (h.Width == 0 || h.Height == 0 || h.Width > INT_MAX || h.Height > INT_MAX) {
+    reason = "the PNG header declares " + Size(h.Width, h.Height) + " pixels";
+    return false;
+  }
+  if (!DepthAllowed(h.ColourType, h.BitDepth)) {
+    reason = "the PNG header declares colour type " + std::to_string(h.ColourType) + " at " +
+             std::to_string(h.BitDepth) + " bits, which PNG does not have";
+    return false;
+  }
+  if (fields[10] != 0 || fields[11] != 0 || h.Interlace > 1) {
+    reason = "the PNG header names an unknown compression, filter or interlace method";
+    return false;
+  }
+  header = h;
+  return true;
+}
+
+bool CheckPngHeader(const PngHeader& header, const PictureLimits& limits, std::string& reason) {
+  if (header.ColourType != 2 || header.BitDepth != 8) {
+    reason = (header.BitDepth == 8 ? "an " : "a ") + std::to_string(header.BitDepth) + "-bit " +
+             KindName(header.ColourType) + " PNG; only 8-bit RGB PNGs are read";
+    return false;
+  }
+  const std::string size = Size(header.Width, header.Height) + " pixels: ";
+  if (header.Width > static_cast<std::uint32_t>(limits.MaxWidth)) {
+    reason =
+        size + "wider than " + std::to_string(limits.MaxWidth) + ", " + std::string(limits.MaxName);
+    return false;
+  }
+  if (header.Height > static_cast<std::uint32_t>(limits.MaxHeight)) {
+    reason = size + "higher than " + std::to_string(limits.MaxHeight) + ", " +
+             std::string(limits.MaxName);
+    return false;
+  }
+  if (header.Width < static_cast<std::uint32_t>(limits.MinWidth) ||
+      header.Height < static_cast<std::uint32_t>(limits.MinHeight)) {
+    reason = size + "smaller than " + Size(limits.MinWidth, limits.MinHeight) + ", " +
+             std::string(limits.MinName);
+    return false;
+  }
+  return true;
+}
+
+std::uint64_t LargestPngFile(const PngHeader& header) {
+  return 2 * ImageDataBytes(header) + (std::uint64_t{1} << 20);
+}
+
+bool DecodePicture(const std::uint8_t* data, std::size_t size, const PictureLimits& limits,
+                   PixelImage& image, std::string& reason) {
+  PngHeader header;
+  if (!ParsePngHeader(data, size, header, reason) || !CheckPngHeader(header, limits, reason)) {
+    return false;
+  }
+  if (size > LargestPngFile(header) || size > static_cast<std::size_t>(INT_MAX)) {
+    reason = "the file is " + std::to_string(size) + " bytes, more than a " +
+             Size(header.Width, header.Height) + " PNG needs";
+    return false;
+  }
+  return Decode(data, size, header, image, reason);
+}
+
+}  // namespace qv
