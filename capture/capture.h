@@ -26,4 +26,44 @@ void CaptureHandStrip(Platform& platform, const Rect& window_rect, PixelImage& c
 void CaptureTableStrip(Platform& platform, const Rect& window_rect, PixelImage& colour_strip,
                        PixelImage& work_copy);
 
+// The two strips, by name, and where each lies in a window.
+enum class Strip { kHand, kTable };
+Rect StripRect(Strip strip, const Rect& window_rect);
+
+// A look at part of a strip: copies from the screen only the part that the
+// coming decisions read and binarises only that. Within the part the work
+// copy holds exactly what BinarizeBitmap makes of a whole copy of the strip
+// taken at the same moment; outside it neither image is to be read (they
+// keep what earlier looks left there). Both images have the strip's size.
+//
+// Binarising carries the last decided colour over pixels that no rule
+// decides, in reading order from the strip's top left. So a look copies the
+// part's rows from the strip's left edge on, and each row's carry comes from
+// the nearest decided pixel left of the part (or, in a row that runs to the
+// strip's right edge, from the row above). Where the copied pixels leave it
+// open, the look copies the strip's rows from the top down to the part's
+// bottom and binarises them whole; then the next looks copy that much at
+// once, for a while, before they try the part alone again.
+class StripLook {
+ public:
+  explicit StripLook(Strip strip) : strip_(strip) {}
+
+  // `part` in strip pixels (Right/Bottom one past), clipped to the strip;
+  // kWholeStrip for all of it.
+  void Look(Platform& platform, const Rect& window_rect, const Rect& part, PixelImage& colour_strip,
+            PixelImage& work_copy);
+
+  // Looks that copied more than their part, because a carry was left open
+  // or a recent look's was.
+  int WiderLooks() const { return wider_looks_; }
+
+ private:
+  Strip strip_;
+  int wider_looks_ = 0;
+  int wide_looks_left_ = 0;  // looks still to copy from the top at once
+};
+
+// A part that stands for the whole strip, whatever its size.
+inline constexpr Rect kWholeStrip{0, 0, 1 << 30, 1 << 30};
+
 }  // namespace qv

@@ -58,6 +58,15 @@ class Platform {
   // The screen copy: target becomes (Right - Left) x (Bottom - Top) pixels of
   // what the screen shows there, 24-bit. A reversed rect gives 0 x 0.
   virtual void CaptureScreenRect(const Rect& rect, PixelImage& target) = 0;
+  // A copy of part of `rect`: target becomes its size as above, and the
+  // pixels of `part` (target pixels, Right/Bottom one past, clipped to the
+  // target) are what the screen shows there. The others are not copied where
+  // the platform can help it: they keep what target held, or are black when
+  // it had another size. This one copies the whole rectangle.
+  virtual void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) {
+    (void)part;
+    CaptureScreenRect(rect, target);
+  }
 
   // Blocks the GUI thread: nothing is painted and no event is handled.
   virtual void Sleep(std::uint32_t milliseconds) = 0;

@@ -424,6 +424,14 @@ void SimDesktop::PaintWindow(const Window& window, std::int64_t origin_x, std::i
 }
 
 void SimDesktop::CaptureScreenRect(const Rect& rect, PixelImage& target) {
+  CopyScreen(rect, nullptr, target);
+}
+
+void SimDesktop::CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) {
+  CopyScreen(rect, &part, target);
+}
+
+void SimDesktop::CopyScreen(const Rect& rect, const Rect* part, PixelImage& target) {
   ++total_captures_;
   last_capture_ = rect;
   // The same steps as a capture from the real display: a display context, a
@@ -440,15 +448,28 @@ void SimDesktop::CaptureScreenRect(const Rect& rect, PixelImage& target) {
   if (width <= 0 || height <= 0 || width * height > kMaxCapturePixels) {
     canvas.SetSize(0, 0);
   } else {
+    const bool resized = canvas.Width() != width || canvas.Height() != height;
+    // What is copied, in screen pixels: the whole rectangle, or its part.
+    Box wanted = ToBox(rect);
+    if (part != nullptr) {
+      if (resized) canvas.SetSize(static_cast<int>(width), static_cast<int>(height), 0);
+      wanted = Intersect(
+          wanted,
+          Box{std::int64_t{rect.Left} + part->Left, std::int64_t{rect.Top} + part->Top,
+              std::int64_t{rect.Left} + part->Right, std::int64_t{rect.Top} + part->Bottom});
+    }
     const Box screen{0, 0, screen_width_, screen_height_};
-    const Box wanted = ToBox(rect);
     const Box screen_part = Intersect(wanted, screen);
+    const auto on_canvas = [&rect](const Box& box) {
+      return Box{box.Left - rect.Left, box.Top - rect.Top, box.Right - rect.Left,
+                 box.Bottom - rect.Top};
+    };
     // Every visible window paints all of its rectangle, so painting starts
     // at the topmost one that covers the whole copy, if one does: what lies
     // below it, the desktop and the black beyond the screen, never shows.
     auto bottom = z_order_.rbegin();
     bool covered = false;
-    if (screen_part == wanted) {
+    if (!wanted.Empty() && screen_part == wanted) {
       const auto top = std::find_if(z_order_.begin(), z_order_.end(), [&](WindowHandle handle) {
         const Window* w = Find(handle);
         return w->Visible && Intersect(wanted, ToBox(w->Place)) == wanted;
@@ -456,19 +477,19 @@ void SimDesktop::CaptureScreenRect(const Rect& rect, PixelImage& target) {
       covered = top != z_order_.end();
       if (covered) bottom = std::make_reverse_iterator(std::next(top));
     }
-    if (covered) {
+    if (part != nullptr) {
+      // Beyond the screen the copy is black; the rest of the target stays.
+      if (!covered) {
+        FillBox(canvas, on_canvas(wanted), MakeColour(0, 0, 0));
+        if (!screen_part.Empty()) FillBox(canvas, on_canvas(screen_part), desktop_colour_);
+      }
+    } else if (covered) {
       // The pixels that a copy of the same size leaves are all painted over.
-      if (canvas.Width() != width || canvas.Height() != height)
-        canvas.SetSize(static_cast<int>(width), static_cast<int>(height));
+      if (resized) canvas.SetSize(static_cast<int>(width), static_cast<int>(height));
     } else {
       // Beyond the screen the copy is black.
       canvas.SetSize(static_cast<int>(width), static_cast<int>(height), MakeColour(0, 0, 0));
-      if (!screen_part.Empty()) {
-        FillBox(canvas,
-                {screen_part.Left - rect.Left, screen_part.Top - rect.Top,
-                 screen_part.Right - rect.Left, screen_part.Bottom - rect.Top},
-                desktop_colour_);
-      }
+      if (!screen_part.Empty()) FillBox(canvas, on_canvas(screen_part), desktop_colour_);
     }
     if (!screen_part.Empty()) {
       const Rect clip{static_cast<std::int32_t>(screen_part.Left),

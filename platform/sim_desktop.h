@@ -229,6 +229,8 @@ class SimDesktop : public Platform {
   bool IsWindowVisible(WindowHandle window) override;
   bool GetWindowRect(WindowHandle window, Rect& rect) override;
   void CaptureScreenRect(const Rect& rect, PixelImage& target) override;
+  // Paints only the part: the rest of the target is left as it was.
+  void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) override;
   void Sleep(std::uint32_t milliseconds) override;
   void SetTimer(int id, std::uint32_t interval_ms) override;
   void KillTimer(int id) override;
@@ -263,6 +265,8 @@ class SimDesktop : public Platform {
   WindowHandle NewWindow(WindowHandle parent, const Rect& rect, Colour background, bool visible);
   Rect ScreenRectOf(const Window& window) const;
   WindowHandle HitTest(WindowHandle window, int x, int y) const;
+  // Both captures: the whole rectangle, or only `part` of it.
+  void CopyScreen(const Rect& rect, const Rect* part, PixelImage& target);
   void PaintWindow(const Window& window, std::int64_t origin_x, std::int64_t origin_y,
                    const Rect& clip, PixelImage& canvas, const Rect& canvas_rect) const;
   void RaiseInBand(WindowHandle window);

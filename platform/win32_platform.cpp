@@ -390,26 +390,62 @@ void Win32ScreenCopy::Copy(const Rect& rect, PixelImage& target) {
   int w = 0;
   int h = 0;
   if (!CopySize(rect, target, w, h)) return;
-  // A copy that fails (no display, out of GDI resources) leaves the image
-  // black at its full size, as an unfilled bitmap would be; the scans find
-  // nothing in it and the next tick tries again.
-  const auto fail = [&] { target.SetSize(w, h, MakeColour(0, 0, 0)); };
+  CopyRows(rect, Rect{0, 0, w, h}, target);
+}
+
+void Win32ScreenCopy::CopyPart(const Rect& rect, const Rect& part, PixelImage& target) {
+  int w = 0;
+  int h = 0;
+  if (!CopySize(rect, target, w, h)) return;
+  if (target.Width() != w || target.Height() != h) target.SetSize(w, h, MakeColour(0, 0, 0));
+  const Rect clipped{std::max(part.Left, 0), std::max(part.Top, 0), std::min(part.Right, w),
+                     std::min(part.Bottom, h)};
+  if (clipped.Left >= clipped.Right || clipped.Top >= clipped.Bottom) return;
+  CopyRows(rect, clipped, target);
+}
+
+// Copies `part` (target pixels, inside the target) of the screen rectangle
+// `rect` into the target, whose size is the rectangle's or is made so.
+void Win32ScreenCopy::CopyRows(const Rect& rect, const Rect& part, PixelImage& target) {
+  const int w = static_cast<int>(std::int64_t{rect.Right} - rect.Left);
+  const int h = static_cast<int>(std::int64_t{rect.Bottom} - rect.Top);
+  const int pw = part.Right - part.Left;
+  const int ph = part.Bottom - part.Top;
+  const bool whole = pw == w && ph == h;
+  // A copy that fails (no display, out of GDI resources) leaves the copied
+  // pixels black, as an unfilled bitmap would be; the scans find nothing in
+  // them and the next tick tries again.
+  const auto fail = [&] {
+    if (whole) return target.SetSize(w, h, MakeColour(0, 0, 0));
+    target.FillRect(part.Left, part.Top, part.Right, part.Bottom, MakeColour(0, 0, 0));
+  };
+  // The surface has the whole rectangle's size, so that the looks at one
+  // strip share it whichever part each copies.
   Surface* surface = SurfaceFor(w, h);
   if (!surface) return fail();
   surface->LastUse = ++uses_;
   const std::size_t stride = DibStride(w);
   auto* bits = const_cast<std::uint8_t*>(surface->Bits);
+  const std::size_t row_bytes = static_cast<std::size_t>(pw) * 3;
+  const std::size_t first =
+      stride * static_cast<std::size_t>(part.Top) + static_cast<std::size_t>(part.Left) * 3;
+  const Rect on_screen{rect.Left + part.Left, rect.Top + part.Top, rect.Left + part.Right,
+                       rect.Top + part.Bottom};
   // Where the rectangle leaves the screen BitBlt copies nothing: those
   // pixels stay black, as in a fresh bitmap, not what an earlier copy left.
-  if (!OnVirtualScreen(rect)) std::memset(bits, 0, stride * static_cast<std::size_t>(h));
-  const BOOL copied = BitBlt(surface->Memory, 0, 0, w, h, display_, rect.Left, rect.Top, SRCCOPY);
+  if (!OnVirtualScreen(on_screen)) {
+    for (int y = 0; y < ph; ++y)
+      std::memset(bits + first + stride * static_cast<std::size_t>(y), 0, row_bytes);
+  }
+  const BOOL copied = BitBlt(surface->Memory, part.Left, part.Top, pw, ph, display_, on_screen.Left,
+                             on_screen.Top, SRCCOPY);
   GdiFlush();  // GDI may batch the copy: the bits are read directly below
   if (!copied) return fail();
   // Every row is written below: an image of the right size is not filled first.
   if (target.Width() != w || target.Height() != h) target.SetSize(w, h);
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(target.Row(y), surface->Bits + stride * static_cast<std::size_t>(y),
-                static_cast<std::size_t>(w) * 3);
+  for (int y = 0; y < ph; ++y) {
+    std::memcpy(target.Row(part.Top + y) + static_cast<std::size_t>(part.Left) * 3,
+                surface->Bits + first + stride * static_cast<std::size_t>(y), row_bytes);
   }
 }
 
@@ -492,6 +528,10 @@ bool Win32Platform::GetWindowRect(WindowHandle window, Rect& rect) {
 
 void Win32Platform::CaptureScreenRect(const Rect& rect, PixelImage& target) {
   screen_copy_.Copy(rect, target);
+}
+
+void Win32Platform::CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) {
+  screen_copy_.CopyPart(rect, part, target);
 }
 
 void Win32Platform::Sleep(std::uint32_t milliseconds) {

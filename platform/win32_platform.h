@@ -48,8 +48,10 @@ class Win32ScreenCopy {
   Win32ScreenCopy(const Win32ScreenCopy&) = delete;
   Win32ScreenCopy& operator=(const Win32ScreenCopy&) = delete;
 
-  // As Platform::CaptureScreenRect.
+  // As Platform::CaptureScreenRect and CaptureScreenPart. A part is copied
+  // into the surface of the whole rectangle's size, at its place there.
   void Copy(const Rect& rect, PixelImage& target);
+  void CopyPart(const Rect& rect, const Rect& part, PixelImage& target);
   // Gives every GDI object back (at exit, when the display changes); the
   // next copy makes what it needs again.
   void Release();
@@ -66,6 +68,7 @@ class Win32ScreenCopy {
     std::uint64_t LastUse = 0;
   };
   Surface* SurfaceFor(int width, int height);
+  void CopyRows(const Rect& rect, const Rect& part, PixelImage& target);
   static void Free(Surface& surface);
 
   HDC display_ = nullptr;
@@ -95,6 +98,7 @@ class Win32Platform : public Platform {
   bool IsWindowVisible(WindowHandle window) override;
   bool GetWindowRect(WindowHandle window, Rect& rect) override;
   void CaptureScreenRect(const Rect& rect, PixelImage& target) override;
+  void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) override;
   void Sleep(std::uint32_t milliseconds) override;
   void SetTimer(int id, std::uint32_t interval_ms) override;
   void KillTimer(int id) override;

@@ -60,11 +60,15 @@ qv_fresh_wine_prefix() {
 
 # qv_start_counter EXE LOG [ARG...]: the counter started as a user would,
 # from its own folder; sets counter_pid and counter_start (epoch ms).
+# QV_COUNTER_WINEDEBUG, when set, is the counter's WINEDEBUG alone (for a
+# profile of what it calls, e.g. "+relay" or "+server"; the trace goes to
+# LOG).
 qv_start_counter() {
   local exe="$1" log="$2"
   shift 2
   echo "== counter, started as a user would: wine $(basename "$exe")"
   counter_start=$(now_ms)
-  (cd "$(dirname "$exe")" && exec wine "./$(basename "$exe")" "$@") >"$log" 2>&1 &
+  (cd "$(dirname "$exe")" && WINEDEBUG="${QV_COUNTER_WINEDEBUG:-$WINEDEBUG}" \
+    exec wine "./$(basename "$exe")" "$@") >"$log" 2>&1 &
   counter_pid=$!
 }

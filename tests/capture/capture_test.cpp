@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "capture/capture.h"
@@ -223,6 +224,206 @@ TEST_F(GameWindowTest, EachCaptureIsOneScreenCopy) {
     CaptureTableStrip(desk, rect, table_strip, table_work);
     EXPECT_EQ(desk.TotalCaptures(), 2 * i + 2);
   }
+}
+
+// --- Looks at part of a strip -------------------------------------------------
+
+// Colours that the binarising rules decide (white, black, strong red) and
+// ones they leave to the carry from the pixel before (grey, a card back's
+// red, a mid tone).
+constexpr Colour kDecided[] = {MakeColour(255, 255, 255), MakeColour(20, 20, 20),
+                               MakeColour(220, 30, 30)};
+constexpr Colour kUndecided[] = {MakeColour(128, 128, 128), MakeColour(150, 40, 40),
+                                 MakeColour(200, 170, 90)};
+
+// Runs of 1 to 4 pixels of either kind, mixed by a hash of the place, so
+// that carries run across runs, row ends and part edges alike. With
+// `open_rows`, every seventh row is undecided from the window's left edge to
+// its 250th column: its carry comes from the row above, or is left open when
+// the row above was not copied to its end.
+Colour MixedPixel(int x, int y, bool open_rows) {
+  if (open_rows && y % 7 == 3 && x < 250) return kUndecided[(x / 5) % 3];
+  const std::uint32_t run = static_cast<std::uint32_t>(x / (1 + (y % 4)));
+  std::uint32_t h = run * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return (h & 3) == 0 ? kUndecided[(h >> 4) % 3] : kDecided[(h >> 4) % 3];
+}
+
+struct StripLookTest : GameWindowTest {
+  static constexpr Colour kPoison = MakeColour(1, 2, 3);
+  const Rect window_rect{100, 50, 854, 733};
+  WindowHandle window = desk.AddWindow(window_rect);
+
+  void Paint(bool open_rows) {
+    desk.SetWindowPainter(window, [open_rows](const Rect& area, PixelImage& out) {
+      for (int y = 0; y < out.Height(); ++y) {
+        for (int x = 0; x < out.Width(); ++x)
+          out.SetPixel(x, y, MixedPixel(area.Left + x, area.Top + y, open_rows));
+      }
+    });
+  }
+
+  // A whole copy of the strip, and its binarised work copy, the old way.
+  void WholeCopy(Strip strip, PixelImage& colour, PixelImage& work) {
+    if (strip == Strip::kHand) {
+      CaptureHandStrip(desk, window_rect, colour, work);
+    } else {
+      CaptureTableStrip(desk, window_rect, colour, work);
+    }
+    BinarizeBitmap(work);
+  }
+};
+
+// Whether two images agree on every pixel of `area` (clipped to them).
+::testing::AssertionResult SameIn(const PixelImage& a, const PixelImage& b, const Rect& area) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) {
+    return ::testing::AssertionFailure() << "sizes differ";
+  }
+  for (int y = std::max(area.Top, 0); y < std::min(area.Bottom, a.Height()); ++y) {
+    for (int x = std::max(area.Left, 0); x < std::min(area.Right, a.Width()); ++x) {
+      if (a.Pixel(x, y) != b.Pixel(x, y)) {
+        return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " differs";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Whether every pixel of the image outside `kept` is still the poison.
+::testing::AssertionResult UntouchedOutside(const PixelImage& image, const Rect& kept) {
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      const bool inside = x >= kept.Left && x < kept.Right && y >= kept.Top && y < kept.Bottom;
+      if (!inside && image.Pixel(x, y) != StripLookTest::kPoison) {
+        return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " was written";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct PartCase {
+  Strip Which;
+  Rect Part;
+};
+
+// Parts where the ticks look (the new-round check's band, the table's band
+// under its top line), parts at every edge and corner, one pixel, the whole
+// strip, and parts reaching past the strip (clipped to it). A part below the
+// strip's top row starts a few columns in, as the ticks' parts do: at column
+// 0 its first row would have no pixel to take a carry from.
+const PartCase kParts[] = {
+    {Strip::kHand, kWholeStrip},          {Strip::kHand, {12, 41, 160, 77}},
+    {Strip::kHand, {12, 5, 633, 115}},    {Strip::kHand, {0, 0, 1, 1}},
+    {Strip::kHand, {632, 147, 633, 148}}, {Strip::kHand, {300, 60, 301, 61}},
+    {Strip::kHand, {16, 100, 633, 148}},  {Strip::kHand, {-40, -9, 900, 20}},
+    {Strip::kTable, kWholeStrip},         {Strip::kTable, {16, 25, 626, 66}},
+    {Strip::kTable, {18, 30, 95, 66}},    {Strip::kTable, {462, 0, 626, 82}},
+};
+
+TEST_F(StripLookTest, APartHoldsWhatAWholeCopyHoldsThereAndNothingMoreIsCopied) {
+  Paint(false);
+  for (const PartCase& c : kParts) {
+    SCOPED_TRACE(::testing::Message()
+                 << (c.Which == Strip::kHand ? "hand " : "table ") << c.Part.Left << ","
+                 << c.Part.Top << "," << c.Part.Right << "," << c.Part.Bottom);
+    PixelImage whole_colour, whole_work;
+    WholeCopy(c.Which, whole_colour, whole_work);
+    const int w = whole_colour.Width();
+    const int h = whole_colour.Height();
+    PixelImage colour(w, h, kPoison);
+    PixelImage work(w, h, kPoison);
+    StripLook look(c.Which);
+    const int captures = desk.TotalCaptures();
+    look.Look(desk, window_rect, c.Part, colour, work);
+    EXPECT_EQ(desk.TotalCaptures(), captures + 1);
+    EXPECT_EQ(look.WiderLooks(), 0);
+    const Rect part{std::max(c.Part.Left, 0), std::max(c.Part.Top, 0), std::min(c.Part.Right, w),
+                    std::min(c.Part.Bottom, h)};
+    EXPECT_TRUE(SameIn(work, whole_work, part));
+    // The colour strip holds the part's rows from the strip's left edge, for
+    // the carries, and nothing else; the work copy only the part.
+    const Rect copied{0, part.Top, part.Right, part.Bottom};
+    EXPECT_TRUE(SameIn(colour, whole_colour, copied));
+    EXPECT_TRUE(UntouchedOutside(colour, copied));
+    EXPECT_TRUE(UntouchedOutside(work, part));
+  }
+}
+
+TEST_F(StripLookTest, ACarryLeftOpenIsWorkedOutFromTheTopAndLaterLooksStartThere) {
+  Paint(true);
+  // The band of the new-round check: its rows are undecided left of it, and
+  // the rows above were not copied to their end, so carries are left open.
+  const Rect part{12, 41, 160, 77};
+  PixelImage whole_colour, whole_work;
+  WholeCopy(Strip::kHand, whole_colour, whole_work);
+  StripLook look(Strip::kHand);
+  int captures = desk.TotalCaptures();
+  look.Look(desk, window_rect, part, hand_strip, hand_work);
+  EXPECT_TRUE(SameIn(hand_work, whole_work, part));
+  EXPECT_EQ(look.WiderLooks(), 1);
+  EXPECT_EQ(desk.TotalCaptures(), captures + 2);  // the part, then from the top
+
+  // The next 50 looks copy from the top at once: one copy each.
+  for (int i = 0; i < 50; ++i) {
+    captures = desk.TotalCaptures();
+    look.Look(desk, window_rect, part, hand_strip, hand_work);
+    ASSERT_EQ(desk.TotalCaptures(), captures + 1);
+    ASSERT_TRUE(SameIn(hand_work, whole_work, part));
+  }
+  EXPECT_EQ(look.WiderLooks(), 51);
+
+  // Then the part alone again, which is enough once the screen lets it be.
+  Paint(false);
+  WholeCopy(Strip::kHand, whole_colour, whole_work);
+  captures = desk.TotalCaptures();
+  look.Look(desk, window_rect, part, hand_strip, hand_work);
+  EXPECT_EQ(desk.TotalCaptures(), captures + 1);
+  EXPECT_EQ(look.WiderLooks(), 51);
+  EXPECT_TRUE(SameIn(hand_work, whole_work, part));
+}
+
+TEST_F(StripLookTest, RowsToTheStripsRightEdgeTakeTheirCarryFromTheRowAbove) {
+  Paint(true);
+  // The slow tick's band and the fast tick's look before the deal: whole
+  // rows, so only the band's first row may leave its carry open, and with
+  // row 3 of the pattern above the band it does not.
+  for (const PartCase& c :
+       {PartCase{Strip::kHand, {12, 5, 633, 115}}, PartCase{Strip::kTable, {16, 25, 626, 66}}}) {
+    PixelImage whole_colour, whole_work;
+    WholeCopy(c.Which, whole_colour, whole_work);
+    StripLook look(c.Which);
+    PixelImage colour, work;
+    look.Look(desk, window_rect, c.Part, colour, work);
+    EXPECT_EQ(look.WiderLooks(), 0);
+    EXPECT_TRUE(SameIn(work, whole_work, c.Part));
+  }
+}
+
+TEST_F(StripLookTest, APartBeyondTheScreenIsBlackThereAsAWholeCopyIs) {
+  // The window hangs 100 pixels below the screen's bottom edge.
+  const Rect low{300, 168, 1054, 851};
+  desk.SetWindowPainter(desk.AddWindow(low), PaintCoordinates);
+  CaptureHandStrip(desk, low, hand_strip, hand_work);
+  const PixelImage whole = hand_strip;
+  StripLook look(Strip::kHand);
+  PixelImage colour, work;
+  const Rect part{12, 60, 160, 100};  // rows 753 to 792 of the screen
+  look.Look(desk, low, part, colour, work);
+  EXPECT_TRUE(SameIn(colour, whole, {0, 60, 160, 100}));
+  EXPECT_EQ(colour.Pixel(20, 74), WindowPixel(110, 599));  // screen row 767
+  EXPECT_EQ(colour.Pixel(20, 75), MakeColour(0, 0, 0));    // beyond the screen
+}
+
+TEST_F(StripLookTest, AStripThePlatformRefusesLeavesBothImagesEmpty) {
+  const Rect huge{0, 0, 2'000'000'000, 2'000'000'000};
+  StripLook look(Strip::kTable);
+  PixelImage colour(5, 5), work(5, 5);
+  look.Look(desk, huge, {0, 0, 10, 10}, colour, work);
+  EXPECT_TRUE(colour.Empty());
+  EXPECT_TRUE(work.Empty());
 }
 
 }  // namespace
