@@ -131,6 +131,50 @@ std::uint64_t ImageDataBytes(const PngHeader& header) {
   return std::uint64_t{header.Height} * (1 + std::uint64_t{header.Width} * 3);
 }
 
+std::string ChunkName(const std::uint8_t* type) {
+  std::string name;
+  for (int i = 0; i < 4; ++i) {
+    const bool letter = (type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z');
+    name += letter ? static_cast<char>(type[i]) : '?';
+  }
+  return name;
+}
+
+// The chunks of a PNG whose header has been read: each whole inside the
+// file, the image data in IDAT chunks none of which is empty, up to an IEND
+// chunk. (stb_image passes a null pointer to memcpy for an empty first IDAT
+// chunk, which no encoder writes.)
+bool CheckChunks(const std::uint8_t* data, std::size_t size, std::string& reason) {
+  std::size_t at = sizeof kSignature;
+  bool image_data = false;
+  while (true) {
+    if (size - at < 12) {
+      reason = "the PNG is cut off after its last whole chunk (no IEND chunk)";
+      return false;
+    }
+    const std::uint32_t length = BigEndian32(data + at);
+    const std::uint8_t* type = data + at + 4;
+    if (length > size - at - 12) {
+      reason = "the PNG is cut off inside its " + ChunkName(type) + " chunk";
+      return false;
+    }
+    if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (length == 0) {
+        reason = "the PNG has an empty IDAT chunk";
+        return false;
+      }
+      image_data = true;
+    }
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    at += 12 + std::size_t{length};
+  }
+  if (!image_data) {
+    reason = "the PNG has no image data (no IDAT chunk)";
+    return false;
+  }
+  return true;
+}
+
 // Whether `data` is an image stb_image decodes into `image`, within the
 // budget of a picture of `header`'s size.
 bool Decode(const std::uint8_t* data, std::size_t size, const PngHeader& header, PixelImage& image,
@@ -264,7 +308,7 @@ bool DecodePicture(const std::uint8_t* data, std::size_t size, const PictureLimi
              Size(header.Width, header.Height) + " PNG needs";
     return false;
   }
-  return Decode(data, size, header, image, reason);
+  return CheckChunks(data, size, reason) && Decode(data, size, header, image, reason);
 }
 
 }  // namespace qv

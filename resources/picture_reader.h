@@ -64,6 +64,8 @@ bool CheckPngHeader(const PngHeader& header, const PictureLimits& limits, std::s
 std::uint64_t LargestPngFile(const PngHeader& header);
 
 // The whole way in for bytes held in memory: the header parsed and checked,
+// the file's size held to what the header needs, its chunks walked (each
+// whole, image data in non-empty IDAT chunks, an IEND chunk at the end),
 // then the picture decoded. False with `reason` set and `image` untouched on
 // any fault; the reason is one line.
 bool DecodePicture(const std::uint8_t* data, std::size_t size, const PictureLimits& limits,

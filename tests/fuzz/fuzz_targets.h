@@ -1,4 +1,4 @@
-// The two fuzz targets as plain functions: the libFuzzer programs call them
+// The fuzz targets as plain functions: the libFuzzer programs call them
 // from LLVMFuzzerTestOneInput, and the regression test replays the seed
 // corpus and every crash input kept in tests/fuzz/regressions through them.
 #pragma once
@@ -13,5 +13,12 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size);
 
 // An image and regions through every imaging and recognition routine.
 int FuzzImaging(const std::uint8_t* data, std::size_t size);
+
+// Arbitrary bytes through the picture reader as a file from outside.
+int FuzzPicture(const std::uint8_t* data, std::size_t size);
+
+// An arbitrary replay folder (its index and its pictures) through the
+// folder reader and the decoding of its pictures.
+int FuzzReplayFolder(const std::uint8_t* data, std::size_t size);
 
 }  // namespace qv::fuzz

@@ -65,6 +65,26 @@ TEST(FuzzReplay, ImagingTakesEverySeedAndRegression) {
   }
 }
 
+TEST(FuzzReplay, PictureReaderTakesEverySeedAndRegression) {
+  const auto inputs = Inputs("picture");
+  EXPECT_FALSE(inputs.empty());
+  for (const fs::path& input : inputs) {
+    SCOPED_TRACE(input.string());
+    const std::vector<std::uint8_t> data = Bytes(input);
+    EXPECT_EQ(FuzzPicture(data.data(), data.size()), 0);
+  }
+}
+
+TEST(FuzzReplay, ReplayFolderReaderTakesEverySeedAndRegression) {
+  const auto inputs = Inputs("replay_folder");
+  EXPECT_FALSE(inputs.empty());
+  for (const fs::path& input : inputs) {
+    SCOPED_TRACE(input.string());
+    const std::vector<std::uint8_t> data = Bytes(input);
+    EXPECT_EQ(FuzzReplayFolder(data.data(), data.size()), 0);
+  }
+}
+
 // Inputs of no particular shape: empty, short, and all of one byte.
 TEST(FuzzReplay, DegenerateInputs) {
   for (const std::vector<std::uint8_t>& data :
@@ -73,6 +93,8 @@ TEST(FuzzReplay, DegenerateInputs) {
         std::vector<std::uint8_t>(4096, 0x80), std::vector<std::uint8_t>(4096, 0x7F)}) {
     EXPECT_EQ(FuzzTicks(data.data(), data.size()), 0);
     EXPECT_EQ(FuzzImaging(data.data(), data.size()), 0);
+    EXPECT_EQ(FuzzPicture(data.data(), data.size()), 0);
+    EXPECT_EQ(FuzzReplayFolder(data.data(), data.size()), 0);
   }
 }
 

@@ -229,8 +229,8 @@ TEST(ReplayFolderTest, GoodFolderReadsWithItsPictureSizes) {
 }
 
 TEST(ReplayFolderTest, PictureThatCannotBeDecodedStopsTheReplayNamingTheFile) {
-  // A sound header with the pixel data cut off: the reader's check passes,
-  // the decoder then refuses it.
+  // A sound header with the pixel data cut off: the reader's check of the
+  // header passes, the check of the whole file then refuses it.
   const fs::path folder = FreshFolder("truncated");
   std::string png = PngBytes(40, 20);
   png.resize(png.size() / 2);
@@ -242,11 +242,8 @@ TEST(ReplayFolderTest, PictureThatCannotBeDecodedStopsTheReplayNamingTheFile) {
   const ReplayResult result = Replay(*recording);
   ASSERT_TRUE(result.Error.has_value());
   EXPECT_NE(result.Error->File.find("cut.png"), std::string::npos);
-  EXPECT_EQ(result.Error->Message.rfind("the picture of index line 4: the image data cannot be "
-                                        "decoded (",
-                                        0),
-            0u)
-      << result.Error->Message;
+  EXPECT_EQ(result.Error->Message,
+            "the picture of index line 4: the PNG is cut off inside its IDAT chunk");
 }
 
 // The files of the inspector's bad-input table as a replay's picture, on a
@@ -271,7 +268,7 @@ TEST(ReplayFolderTest, BadPicturesAreRefusedWithOneLine) {
       {"BMP named .png", "picture p.png: a BMP picture, not a PNG"},
       {"JPEG named .png", "picture p.png: a JPEG picture, not a PNG"},
       {"header larger than its data", "the image data cannot be decoded (not enough pixels)"},
-      {"truncated image stream", "the image data cannot be decoded ("},
+      {"truncated image stream", "the PNG is cut off inside its IDAT chunk"},
       {"16384 wide and 1 high",
        "picture p.png: 16384 x 1 pixels: wider than 4096, the largest "
        "picture a replay takes"},

@@ -332,7 +332,7 @@ TEST(InspectCommand, RefusesBadPicturesWithOneLine) {
       {"BMP named .png", "a BMP picture, not a PNG"},
       {"JPEG named .png", "a JPEG picture, not a PNG"},
       {"header larger than its data", "the image data cannot be decoded (not enough pixels)"},
-      {"truncated image stream", "the image data cannot be decoded ("},
+      {"truncated image stream", "the PNG is cut off inside its IDAT chunk"},
       {"16384 wide and 1 high", "16384 x 1 pixels: wider than 8192, the largest screen"},
   };
   const std::string path = ::testing::TempDir() + "stranger.png";

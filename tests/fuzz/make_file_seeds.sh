@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Makes the seed corpus of the two targets that read files from outside,
+# from the project's own pictures and the recorded replay folder:
+#   corpus/picture/        PNGs as the program writes them (stb's fixed
+#                          codes), as zlib packs them (dynamic codes), stored
+#                          unpacked, and interlaced (ImageMagick's convert)
+#   corpus/replay_folder/  parts of tests/data/replay/wine-round, an index
+#                          with its pictures in the form replay_folder_fuzz.cpp
+#                          reads ("=== NAME" before each file)
+# Run from anywhere: tests/fuzz/make_file_seeds.sh
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+rec="$root/tests/data/replay/wine-round"
+
+pictures="$here/corpus/picture"
+mkdir -p "$pictures"
+cp "$root/resources/rank_01.png" "$pictures/rank-strip"
+cp "$root/resources/lock_icon.png" "$pictures/lock-icon"
+cp "$rec/000001-hand.png" "$pictures/hand-strip"
+cp "$rec/000018-table.png" "$pictures/table-strip"
+convert "$root/resources/rank_07.png" -define png:compression-level=9 PNG24:"$pictures/dynamic-codes"
+convert "$root/resources/lock_icon.png" -define png:compression-level=0 PNG24:"$pictures/stored"
+convert "$root/resources/form_icon.png" -interlace PNG PNG24:"$pictures/interlaced"
+
+folders="$here/corpus/replay_folder"
+mkdir -p "$folders"
+# seed NAME INDEX-TEXT FILE...
+seed() {
+  local name="$1" index="$2"
+  shift 2
+  {
+    printf '%s' "$index"
+    for file; do
+      printf '\n=== %s\n' "$file"
+      cat "$rec/$file"
+    done
+  } >"$folders/$name"
+}
+head="quorva-replay 1
+13 screen 1366 768
+"
+seed round-start "$(sed -n 1,6p "$rec/index.txt")
+" 000001-hand.png 000002-hand.png
+seed hand-and-table "${head}126 window 1 306 42 1060 725
+3465 picture 1 000017-hand.png 90 525
+$(sed -n 19p "$rec/index.txt")
+3624 picture 1 000018-table.png 67 266
+4000 end
+" 000017-hand.png 000018-table.png
+seed other-windows "${head}126 window 1 306 42 1060 725
+44930 picture 1 000052-hand.png 90 525
+$(sed -n 71,74p "$rec/index.txt")
+$(sed -n 92,94p "$rec/index.txt")
+" 000052-hand.png 000053-hand.png
+seed every-kind "${head}# a comment, and a blank line
+
+126 window 1 306 42 1060 725
+127 picture 1 000001-hand.png 90 525
+5000 none
+5100 window 2 532 247 834 521
+5200 gone 2
+5300 window 1 306 42 1060 725
+5400 picture 1 000018-table.png 67 266
+5500 stop size limit of 200 MB reached
+5600 end
+" 000001-hand.png 000018-table.png

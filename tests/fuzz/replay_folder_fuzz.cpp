@@ -1,0 +1,162 @@
+// Arbitrary replay folders through the folder reader: the index text and
+// the pictures it names, as a stranger's folder brings them.
+//
+// Input: the text of index.txt, then each file of the folder as a line
+// "=== NAME" and the file's bytes up to the next such line (a file named
+// other than a picture may be, or beyond the first 16, is left out).
+// The folder is written to a directory of this process's own, read with
+// ReadRecording, and the first 8 pictures of a folder it accepts are
+// decoded with LoadPicture.
+//
+// What is promised: a folder is accepted only when every picture is an
+// 8-bit RGB PNG of at most kMaxPictureSide a side lying wholly inside its
+// window, every line in time order; a decoded picture has the size its
+// header declared; a refusal names its file with one line of reason.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "replay/replay_folder.h"
+#include "tests/fuzz/fuzz_targets.h"
+
+namespace qv::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kFileMark = "\n=== ";
+constexpr std::size_t kMostFiles = 16;
+constexpr std::size_t kMostDecoded = 8;
+
+void Check(bool holds) {
+  if (!holds) std::abort();
+}
+
+bool OneLine(const std::string& text) {
+  return !text.empty() && text.find('\n') == std::string::npos;
+}
+
+struct FolderFile {
+  std::string Name;
+  std::string_view Bytes;
+};
+
+// The index text and the files of an input.
+std::vector<FolderFile> SplitInput(std::string_view input) {
+  std::vector<FolderFile> files;
+  std::size_t mark = input.find(kFileMark);
+  files.push_back({std::string(replay::kIndexFileName), input.substr(0, mark)});
+  while (mark != std::string_view::npos) {
+    const std::size_t name_start = mark + kFileMark.size();
+    const std::size_t name_end = input.find('\n', name_start);
+    if (name_end == std::string_view::npos) break;
+    const std::size_t next = input.find(kFileMark, name_end);
+    const std::string name(input.substr(name_start, name_end - name_start));
+    const std::string_view bytes =
+        input.substr(name_end + 1, next == std::string_view::npos ? next : next - name_end - 1);
+    if (files.size() <= kMostFiles && replay::IsPictureFileName(name)) {
+      files.push_back({name, bytes});
+    }
+    mark = next;
+  }
+  return files;
+}
+
+// A folder of this process's own, emptied of the last run's files.
+const fs::path& Folder() {
+  static const fs::path folder = [] {
+    const fs::path path = fs::temp_directory_path() /
+                          ("qv-fuzz-replay-folder-" + std::to_string(std::random_device{}()));
+    fs::remove_all(path);
+    fs::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+// Whether the accepted recording keeps what the reader promises, walked
+// anew from its lines.
+void CheckRecording(const replay::Recording& recording) {
+  const std::size_t count = recording.Lines.size();
+  Check(recording.LineNumbers.size() == count && recording.PictureWidths.size() == count &&
+        recording.PictureHeights.size() == count);
+  Check(recording.ScreenWidth > 0 && recording.ScreenHeight > 0);
+  std::map<int, Rect> windows;
+  std::int64_t last_time = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const replay::IndexLine& line = recording.Lines[i];
+    Check(line.Time >= last_time);
+    last_time = line.Time;
+    if (i > 0) Check(recording.LineNumbers[i] > recording.LineNumbers[i - 1]);
+    const int width = recording.PictureWidths[i];
+    const int height = recording.PictureHeights[i];
+    if (line.Kind == replay::LineKind::kWindow) windows[line.Window] = line.Bounds;
+    if (line.Kind == replay::LineKind::kGone) Check(windows.erase(line.Window) == 1);
+    if (line.Kind != replay::LineKind::kPicture) {
+      Check(width == 0 && height == 0);
+      continue;
+    }
+    const auto window = windows.find(line.Window);
+    Check(window != windows.end());
+    const Rect& bounds = window->second;
+    Check(width >= 1 && height >= 1);
+    Check(width <= replay::kMaxPictureSide && height <= replay::kMaxPictureSide);
+    Check(line.X >= 0 && line.Y >= 0);
+    Check(std::int64_t{line.X} + width <= std::int64_t{bounds.Right} - bounds.Left);
+    Check(std::int64_t{line.Y} + height <= std::int64_t{bounds.Bottom} - bounds.Top);
+  }
+}
+
+}  // namespace
+
+int FuzzReplayFolder(const std::uint8_t* data, std::size_t size) {
+  const fs::path& folder = Folder();
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    fs::remove(entry.path(), ec);
+  const std::vector<FolderFile> files =
+      SplitInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  for (const FolderFile& file : files) {
+    std::ofstream out(folder / file.Name, std::ios::binary);
+    out.write(file.Bytes.data(), static_cast<std::streamsize>(file.Bytes.size()));
+  }
+
+  replay::ReadError error;
+  const std::optional<replay::Recording> recording = replay::ReadRecording(folder, error);
+  if (!recording) {
+    Check(OneLine(error.Message) && OneLine(error.Describe()));
+    Check(error.File.find(std::string(replay::kIndexFileName)) != std::string::npos);
+    return 0;
+  }
+  Check(error.Message.empty());
+  CheckRecording(*recording);
+  std::size_t decoded = 0;
+  for (std::size_t i = 0; i < recording->Lines.size() && decoded < kMostDecoded; ++i) {
+    if (recording->Lines[i].Kind != replay::LineKind::kPicture) continue;
+    ++decoded;
+    PixelImage picture;
+    if (replay::LoadPicture(*recording, i, picture, error)) {
+      Check(picture.Width() == recording->PictureWidths[i]);
+      Check(picture.Height() == recording->PictureHeights[i]);
+    } else {
+      Check(OneLine(error.Message) && OneLine(error.Describe()));
+      Check(error.File.find(recording->Lines[i].File) != std::string::npos);
+      Check(picture.Empty());
+    }
+  }
+  return 0;
+}
+
+}  // namespace qv::fuzz
+
+#ifdef QV_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return qv::fuzz::FuzzReplayFolder(data, size);
+}
+#endif
