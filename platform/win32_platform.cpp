@@ -293,13 +293,12 @@ bool CopySize(const Rect& rect, PixelImage& target, int& width, int& height) {
   return true;
 }
 
-// Whether the rectangle lies wholly on the desktop's monitors.
-bool OnVirtualScreen(const Rect& rect) {
-  const std::int64_t left = GetSystemMetrics(SM_XVIRTUALSCREEN);
-  const std::int64_t top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  return rect.Left >= left && rect.Top >= top &&
-         rect.Right <= left + GetSystemMetrics(SM_CXVIRTUALSCREEN) &&
-         rect.Bottom <= top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+// The rectangle of the desktop's monitors, Right/Bottom one past.
+Rect VirtualScreen() {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return Rect{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+              top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
 }  // namespace
@@ -347,6 +346,7 @@ void Win32ScreenCopy::Release() {
   for (Surface& surface : surfaces_)
     Free(surface);
   surfaces_.clear();
+  virtual_screen_.reset();
   if (display_) DeleteDC(display_);
   display_ = nullptr;
 }
@@ -433,7 +433,13 @@ void Win32ScreenCopy::CopyRows(const Rect& rect, const Rect& part, PixelImage& t
                        rect.Top + part.Bottom};
   // Where the rectangle leaves the screen BitBlt copies nothing: those
   // pixels stay black, as in a fresh bitmap, not what an earlier copy left.
-  if (!OnVirtualScreen(on_screen)) {
+  // The monitors' rectangle is asked once, like the surfaces it is made
+  // anew after a change of the display (under Wine each question costs
+  // trips to the server).
+  if (!virtual_screen_) virtual_screen_ = VirtualScreen();
+  const Rect& screen = *virtual_screen_;
+  if (on_screen.Left < screen.Left || on_screen.Top < screen.Top ||
+      on_screen.Right > screen.Right || on_screen.Bottom > screen.Bottom) {
     for (int y = 0; y < ph; ++y)
       std::memset(bits + first + stride * static_cast<std::size_t>(y), 0, row_bytes);
   }
@@ -494,11 +500,18 @@ Win32Platform::~Win32Platform() {
   }
 }
 
+// While the main window lives it hears of every change of the display, so
+// the screen's size is asked once and again only after a change; the ticks
+// ask for it at every look.
 int Win32Platform::ScreenWidth() {
-  return GetSystemMetrics(SM_CXSCREEN);
+  if (!main_) return GetSystemMetrics(SM_CXSCREEN);
+  if (screen_width_ <= 0) screen_width_ = GetSystemMetrics(SM_CXSCREEN);
+  return screen_width_;
 }
 int Win32Platform::ScreenHeight() {
-  return GetSystemMetrics(SM_CYSCREEN);
+  if (!main_) return GetSystemMetrics(SM_CYSCREEN);
+  if (screen_height_ <= 0) screen_height_ = GetSystemMetrics(SM_CYSCREEN);
+  return screen_height_;
 }
 
 int Win32Platform::DisplayScalePercent() {
@@ -650,9 +663,9 @@ void Win32Platform::SetMainWindowHint(const Rect& area, const std::wstring& text
   ApplyHint();
 }
 
-// The tooltip follows the mouse over the main window by itself (it
-// subclasses the window); TTS_ALWAYSTIP shows it also while the game, not
-// the counter, is the active window.
+// The tooltip follows the mouse over the main window through the mouse
+// messages that the window hands it (RelayToHint); TTS_ALWAYSTIP shows it
+// also while the game, not the counter, is the active window.
 void Win32Platform::ApplyHint() {
   if (!main_) return;  // CreateMainWindow applies it
   const bool wanted = hint_area_.left < hint_area_.right && hint_area_.top < hint_area_.bottom;
@@ -671,7 +684,7 @@ void Win32Platform::ApplyHint() {
   if (!tooltip_) return;
   TTTOOLINFOW tool{};
   tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every comctl32 version
-  tool.uFlags = TTF_SUBCLASS;
+  tool.uFlags = 0;
   tool.hwnd = main_;
   tool.uId = kHintToolId;
   tool.rect = hint_area_;
@@ -687,6 +700,35 @@ void Win32Platform::ApplyHint() {
     SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
   }
+}
+
+// The mouse messages by which the tooltip shows and hides, handed to it as
+// they arrive. Letting it subclass the window instead would route every
+// message through it, the timers' too: under Wine, trips to the server for
+// the window's properties at every tick.
+void Win32Platform::RelayToHint(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      break;
+    default:
+      return;
+  }
+  if (!tooltip_ || !hint_tool_added_) return;
+  MSG relayed{};
+  relayed.hwnd = hwnd;
+  relayed.message = message;
+  relayed.wParam = wparam;
+  relayed.lParam = lparam;
+  relayed.time = static_cast<DWORD>(GetMessageTime());
+  const DWORD at = GetMessagePos();
+  relayed.pt = POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 bool Win32Platform::CursorInHintArea() const {
@@ -714,6 +756,7 @@ LRESULT CALLBACK Win32Platform::MainProc(HWND hwnd, UINT message, WPARAM wparam,
 }
 
 LRESULT Win32Platform::HandleMain(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  RelayToHint(hwnd, message, wparam, lparam);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel
@@ -740,8 +783,10 @@ LRESULT Win32Platform::HandleMain(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       }
       break;
     case WM_DISPLAYCHANGE:
-      // Another resolution or colour depth: the kept copy surfaces are made
-      // anew for it at the next copy.
+      // Another resolution or colour depth: the screen's size is asked
+      // again, and the kept copy surfaces are made anew for it at the next
+      // copy.
+      screen_width_ = screen_height_ = 0;
       screen_copy_.Release();
       break;
     case WM_LBUTTONUP:

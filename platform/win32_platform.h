@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ class Win32ScreenCopy {
   static void Free(Surface& surface);
 
   HDC display_ = nullptr;
+  std::optional<Rect> virtual_screen_;  // the monitors' rectangle, once asked
   std::vector<Surface> surfaces_;
   std::uint64_t uses_ = 0;
 };
@@ -126,6 +128,7 @@ class Win32Platform : public Platform {
   void FitFrameToDpi(UINT dpi, const RECT* suggested);
   void NotifyClose();
   void ApplyHint();
+  void RelayToHint(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   bool CursorInHintArea() const;
 
   HINSTANCE instance_;
@@ -140,6 +143,8 @@ class Win32Platform : public Platform {
   HICON big_icon_ = nullptr;
   HICON small_icon_ = nullptr;
   bool icons_owned_ = false;
+  int screen_width_ = 0;                 // the screen's size while the main window lives;
+  int screen_height_ = 0;                // 0 until asked, and again after a display change
   std::map<int, std::uint32_t> timers_;  // id -> interval, started or pending
   Win32ScreenCopy screen_copy_;
   HWND tooltip_ = nullptr;
