@@ -124,9 +124,8 @@ std::string Size(std::uint64_t width, std::uint64_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
-// The bytes of unpacked image data of an 8-bit RGB picture: a filter byte
-// and three bytes a pixel for each row; an interlaced one has a few rows
-// more (its seven passes), which the factor of two in the budget covers.
+// The bytes of unpacked image data of a plain (not interlaced) 8-bit RGB
+// picture: a filter byte and three bytes a pixel for each row.
 std::uint64_t ImageDataBytes(const PngHeader& header) {
   return std::uint64_t{header.Height} * (1 + std::uint64_t{header.Width} * 3);
 }
@@ -180,12 +179,13 @@ bool CheckChunks(const std::uint8_t* data, std::size_t size, std::string& reason
 bool Decode(const std::uint8_t* data, std::size_t size, const PngHeader& header, PixelImage& image,
             std::string& reason) {
   // stb_image first gathers the compressed data (growing its buffer to at
-  // most twice the file), then unpacks it into a buffer of the size the
-  // header implies, which it doubles when the data runs on past it: the
-  // budget allows that doubling once, for an interlaced picture's extra
-  // rows, and no more.
+  // most twice the file), then unpacks it into a buffer of the size that a
+  // plain picture of the header's size needs, doubling that buffer when the
+  // data runs on past it. The budget allows no doubling for a plain picture
+  // and one for an interlaced one, whose seven passes take a few rows more.
+  const std::uint64_t unpacked = ImageDataBytes(header) * (header.Interlace ? 2 : 1);
   const std::uint64_t budget =
-      std::max<std::uint64_t>(2 * ImageDataBytes(header), 2 * std::uint64_t{size}) + (64 << 10);
+      std::max<std::uint64_t>(unpacked, 2 * std::uint64_t{size}) + (64 << 10);
   picture_detail::budget = static_cast<std::size_t>(budget);
   picture_detail::over_budget = false;
   int width = 0, height = 0, channels = 0;
