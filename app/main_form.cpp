@@ -187,7 +187,7 @@ void TForm1::FormCreate() {
 
   // The tally images, and the tracking state at its start values.
   BuildTallyImages();
-  Tracker.State.StartUp();
+  Tracker.StartUp();
 
   // Topmost, at the top right of the primary screen.
   EnsureMainWindow();
@@ -224,13 +224,13 @@ void TForm1::OnTimer(int timer_id) {
   if (terminated_) return;
   if (timer_id == Timer1.Id()) {
     Timer1Timer();
-    // Only the fast tick tells what it sees.
-    UpdateLockHint();
   } else if (timer_id == Timer2.Id()) {
     Timer2Timer();
   } else {
     return;
   }
+  // The fast tick tells what it sees; either tick may count cards.
+  UpdateLockHint();
   RepaintAfterTick();
 }
 
@@ -262,7 +262,7 @@ PixelImage TForm1::RenderClient() const {
 void TForm1::UpdateLockHint() {
   if (!window_created_) return;
   const Rect area = ClientRectOf(LockIcon);
-  std::wstring text = LockHintText(Tracker.State.LastSight);
+  std::wstring text = LockHintText(Tracker.LastSight());
   if (lock_hint_given_ && area == lock_hint_area_ && text == lock_hint_text_) return;
   platform_.SetMainWindowHint(area, text);
   lock_hint_area_ = area;

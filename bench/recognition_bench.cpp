@@ -15,7 +15,8 @@
 namespace {
 
 struct Hand {
-  qv::RecognitionState state;
+  qv::JokerContext jokers;
+  qv::RunRecognition run;
   qv::SlotArray slots;
   qv::SlotArray fresh;
   qv::PixelImage model{20, 20};
@@ -26,13 +27,12 @@ struct Hand {
       fresh[i].Glyph = qv::DrawRankGlyph(
           ranks[i], i % 2 == 0 ? qv::InkColour::kRed : qv::InkColour::kBlack, size);
     }
-    state.RefGlyphHeight = fresh[15].Glyph.Height();
+    jokers.RefGlyphHeight = fresh[15].Glyph.Height();
   }
 
   void Restore() {
     for (int i = 0; i < 17; ++i)
       slots[i].Glyph = fresh[i].Glyph;
-    state.JokerCount = 0;  // else the jokers would take the template path
   }
 };
 
@@ -42,10 +42,10 @@ void BM_RecognizeDealtHand(benchmark::State& bench) {
     bench.PauseTiming();
     hand.Restore();
     bench.ResumeTiming();
-    qv::RecognizeCards(hand.state, hand.model, hand.slots, 17);
-    benchmark::DoNotOptimize(hand.state.Tally);
+    hand.run = qv::RecognizeCards(hand.jokers, hand.model, hand.slots, 17);
+    benchmark::DoNotOptimize(hand.run.Tally);
   }
-  if (hand.state.Tally[0] != 2 || hand.state.Tally[13] != 1 || hand.state.Tally[14] != 1) {
+  if (hand.run.Tally[0] != 2 || hand.run.Tally[13] != 1 || hand.run.Tally[14] != 1) {
     bench.SkipWithError("the hand was misread");
   }
 }
@@ -64,8 +64,8 @@ void BM_RestoreAndRecognizeDealtHand(benchmark::State& bench) {
   Hand hand(static_cast<int>(bench.range(0)));
   for (auto _ : bench) {
     hand.Restore();
-    qv::RecognizeCards(hand.state, hand.model, hand.slots, 17);
-    benchmark::DoNotOptimize(hand.state.Tally);
+    hand.run = qv::RecognizeCards(hand.jokers, hand.model, hand.slots, 17);
+    benchmark::DoNotOptimize(hand.run.Tally);
   }
 }
 BENCHMARK(BM_RestoreAndRecognizeDealtHand)->Arg(16)->Arg(18)->Unit(benchmark::kMicrosecond);

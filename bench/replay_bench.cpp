@@ -50,7 +50,11 @@ struct RecordedScene {
     game.Table().Hand = DealtHand();
     game.Table().Invalidate();
     form.Timer1Timer();
-    form.Tracker.State.BottomDone = true;
+    // A play shows the table's row: the landlord's cards are no longer
+    // looked for.
+    game.Table().LeftPlay = {Card{7, 0}};
+    game.Table().Invalidate();
+    form.Timer2Timer();
   }
 };
 

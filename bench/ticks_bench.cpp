@@ -40,7 +40,7 @@ void BM_FastTickReadingTheDealtHand(benchmark::State& state) {
     scene.form.Tracker.ResetRound();
     state.ResumeTiming();
     scene.form.Timer1Timer();
-    if (!scene.form.Tracker.State.HandRead) state.SkipWithError("hand not read");
+    if (!scene.form.Tracker.CurrentRound().HandRead) state.SkipWithError("hand not read");
   }
 }
 BENCHMARK(BM_FastTickReadingTheDealtHand)->Unit(benchmark::kMicrosecond);
@@ -50,7 +50,12 @@ BENCHMARK(BM_FastTickReadingTheDealtHand)->Unit(benchmark::kMicrosecond);
 void BM_FastTickIdle(benchmark::State& state) {
   Scene scene;
   scene.form.Timer1Timer();
-  scene.form.Tracker.State.BottomDone = true;
+  // A play shows the table's row: the landlord's cards are no longer looked
+  // for.
+  scene.game.Table().LeftPlay = {Card{7, 0}};
+  scene.game.Table().Invalidate();
+  scene.form.Timer2Timer();
+  if (!scene.form.Tracker.CurrentRound().LandlordCardsDone) state.SkipWithError("no table row");
   for (auto _ : state)
     scene.form.Timer1Timer();
 }

@@ -8,18 +8,19 @@ namespace qv {
 
 namespace {
 
-bool IsShort(const RecognitionState& state, const PixelImage& glyph) {
+bool IsShort(const JokerContext& jokers, const PixelImage& glyph) {
   // In 64 bits: with any int32 height the difference could overflow.
-  return std::int64_t{state.RefGlyphHeight} - glyph.Height() >= kJokerHeightDrop;
+  return std::int64_t{jokers.RefGlyphHeight} - glyph.Height() >= kJokerHeightDrop;
 }
 
-// Scales, binarises and scores one glyph in place; the card index found, or 0.
-std::int32_t ScoreGlyph(RecognitionState& state, const PixelImage& model, PixelImage& glyph) {
+// Scales, binarises and scores one glyph in place.
+void ScoreGlyph(const PixelImage& model, PixelImage& glyph, CardDecision& decision) {
   ScaleToTemplate(model, glyph);
   BinarizeBitmap(glyph);
-  state.LastFeatures = ExtractProfileFeatures(glyph);
-  state.LastScores = CorrelateTemplates(state.LastFeatures, RankTemplates, kFeatureCount);
-  return BestRank(state.LastScores);
+  decision.Scored = true;
+  decision.Feature = ExtractProfileFeatures(glyph);
+  decision.Score = CorrelateTemplates(decision.Feature, RankTemplates, kFeatureCount);
+  decision.Card = BestRank(decision.Score);
 }
 
 }  // namespace
@@ -37,54 +38,56 @@ std::int32_t BestRank(const Scores& scores) {
   return rank;
 }
 
-std::int32_t DetectJoker(RecognitionState& state, const PixelImage& glyph) {
-  if (state.JokerCount >= 2 || glyph.Empty()) return 0;
+std::int32_t DetectJoker(const PixelImage& glyph) {
+  if (glyph.Empty()) return kNoCard;
   const std::uint8_t* row = glyph.Row(glyph.Height() / 2);
   for (int x = 0; x < glyph.Width(); ++x) {
     const std::uint8_t* pixel = row + x * PixelImage::kBytesPerPixel;
     const std::int32_t colour_class = ClassifyColor(pixel[2], pixel[1], pixel[0]);
-    if (colour_class == kClassDark || colour_class == kClassRed) {
-      const std::int32_t joker = colour_class == kClassDark ? kBlackJokerCard : kRedJokerCard;
-      state.Tally[static_cast<std::size_t>(TallySlotOf(joker))] = 1;
-      ++state.JokerCount;
-      return joker;
-    }
+    if (colour_class == kClassDark) return kBlackJokerCard;
+    if (colour_class == kClassRed) return kRedJokerCard;
   }
-  return 0;
+  return kNoCard;
 }
 
-void RecognizeCards(RecognitionState& state, const PixelImage& model, SlotArray& slots,
-                    std::int32_t count, std::vector<CardDecision>* decisions) {
-  state.Tally.fill(0);
-  if (count > kSlotCount) return;
+RunRecognition RecognizeCards(const JokerContext& jokers, const PixelImage& model, SlotArray& slots,
+                              std::int32_t count, CardRecord record) {
+  RunRecognition run;
+  if (count > kSlotCount) return run;
 
   // The latest joker test's result in this run. Jokers are looked for only
   // where a sorted hand or play puts them: the first card, the second card
   // right after a red joker (the red joker sorts before the black one), and
   // the last card.
-  std::int32_t latest = 0;
+  std::int32_t latest = kNoCard;
   for (std::int32_t i = 0; i < count; ++i) {
     PixelImage& glyph = slots[static_cast<std::size_t>(i)].Glyph;
     CardDecision decision;
-    const bool may_test = IsShort(state, glyph) && state.JokerCount < 2;
+    const bool may_test =
+        IsShort(jokers, glyph) && jokers.JokersSeen + run.JokersFound < kJokersInADeck;
     const bool test = may_test && (i == 0 || (i == 1 && latest == kRedJokerCard) ||
-                                   (i == count - 1 && latest == 0));
+                                   (i == count - 1 && latest == kNoCard));
     if (test) {
       decision.JokerTested = true;
-      latest = DetectJoker(state, glyph);
+      latest = DetectJoker(glyph);
     }
-    if (test && latest != 0) {
+    if (test && latest != kNoCard) {
       decision.Joker = decision.Card = latest;
+      ++run.JokersFound;
     } else {
-      const std::int32_t rank = ScoreGlyph(state, model, glyph);
-      if (rank != 0) ++state.Tally[static_cast<std::size_t>(TallySlotOf(rank))];
-      decision.Scored = true;
-      decision.Feature = state.LastFeatures;
-      decision.Score = state.LastScores;
-      decision.Card = rank;
+      ScoreGlyph(model, glyph, decision);
     }
-    if (decisions != nullptr) decisions->push_back(decision);
+    if (decision.Card != kNoCard) {
+      // A joker is found once per run at most in a real deck; its slot
+      // says found, not how often.
+      std::int32_t& counted = run.Tally[static_cast<std::size_t>(TallySlotOf(decision.Card))];
+      counted = decision.Joker != kNoCard ? 1 : counted + 1;
+    } else {
+      ++run.Unnamed;
+    }
+    if (record == CardRecord::kKeep) run.Cards.push_back(decision);
   }
+  return run;
 }
 
 }  // namespace qv

@@ -1,12 +1,8 @@
 // The fast tick: every 100 ms it looks at the window under the screen centre,
 // reads the user's dealt hand once a round, then the landlord's three extra
 // cards, and notices when a new round begins.
-#include <algorithm>
-#include <limits>
-
 #include "capture/capture.h"
 #include "imaging/binarize.h"
-#include "imaging/glyph.h"
 #include "imaging/scanners.h"
 #include "recognition/recognize.h"
 #include "tracking/regions.h"
@@ -18,7 +14,6 @@ namespace {
 
 using regions::kDealtCards;
 using regions::kLandlordCards;
-using regions::kLowestTopLine;
 
 constexpr std::uint32_t kWaitAfterReset = 200;
 constexpr std::uint32_t kWaitAfterFailedHand = 100;
@@ -29,187 +24,176 @@ RoundTracker::RoundTracker(Platform& platform, TallyDisplay& display, const Trac
                            Timer& slow_timer)
     : platform_(platform), display_(display), images_(images), slow_timer_(slow_timer) {}
 
+void RoundTracker::StartUp() {
+  round_ = Round{};
+  sight_ = Sight{};
+  last_hand_ = last_left_ = last_right_ = RowReading{};
+  unread_this_tick_.clear();
+  hand_work_.SetSize(0, 0);
+  table_work_.SetSize(0, 0);
+  for (SlotArray* slots : {&hand_slots_, &left_slots_, &right_slots_}) {
+    for (CardSlot& slot : *slots) {
+      slot.EdgeX = 0;
+      slot.GlyphRect = Rect{};
+      slot.Glyph.SetSize(0, 0);
+    }
+  }
+}
+
+void RoundTracker::ResetRound() {
+  display_.ResetTallyDisplay();
+  round_ = Round{};
+}
+
 void RoundTracker::FastTick() {
-  TrackingState& s = State;
+  unread_this_tick_.clear();
   bool window_seen = false;
-  const WindowHandle candidate = FindGameWindow(platform_, s.GameRect, &window_seen);
+  const WindowHandle candidate = FindGameWindow(platform_, game_rect_, &window_seen);
   if (candidate == kNoWindow) {
     if (window_seen) {
       SeeRefusedWindow();
     } else {
-      See(s.GameWindow != kNoWindow ? SightKind::kCovered : SightKind::kNoWindow);
+      See(round_.GameWindow != kNoWindow ? SightKind::kCovered : SightKind::kNoWindow);
     }
     return;
   }
 
-  if (s.GameWindow != kNoWindow) {
-    if (!platform_.IsWindow(s.GameWindow)) {
-      s.ForgetLockedWindow();
+  if (round_.GameWindow != kNoWindow) {
+    if (!platform_.IsWindow(round_.GameWindow)) {
+      // The round's window has gone. What it measured goes with it; the
+      // columns keep the round's counts until the next dealt hand is read,
+      // in whatever window.
+      round_ = Round{};
+      round_.ShowsLastRound = true;
       See(SightKind::kWaitingForDeal);
       return;
     }
-    if (!platform_.IsWindowVisible(s.GameWindow)) {
+    if (!platform_.IsWindowVisible(round_.GameWindow)) {
       See(SightKind::kCovered);
       return;
     }
-    const ScreenPoint probe = HandProbe(s.GameRect);
+    const ScreenPoint probe = HandProbe(game_rect_);
     const WindowHandle at_probe = platform_.WindowFromPoint(probe.X, probe.Y);
-    if (at_probe != s.GameWindow) {
+    if (at_probe != round_.GameWindow) {
       See(SightKind::kCovered);
       return;
     }
   }
 
-  CaptureHandStrip(platform_, s.GameRect, images_.HandStrip, s.HandWorkImage);
-  BinarizeBitmap(s.HandWorkImage);
-  const PixelImage& bitmap = s.HandWorkImage;
+  CaptureHandStrip(platform_, game_rect_, images_.HandStrip, hand_work_);
+  BinarizeBitmap(hand_work_);
 
-  if (CheckNewRound(bitmap)) {
+  if (CheckNewRound(hand_work_)) {
     ResetRound();
     See(SightKind::kWaitingForDeal);
     platform_.Sleep(kWaitAfterReset);
     return;
   }
-  if (s.BottomDone) {
+  if (round_.LandlordCardsDone) {
     See(SightKind::kLocked);
     return;
   }
-
-  if (s.HandRead) {
-    if (ReadBottomCards(bitmap, s.HandLineY)) {
-      CountRun(s.HandSlots, kLandlordCards, TallyKind::kOwnHand);
-      s.BottomDone = true;
-    }
+  if (round_.HandRead) {
+    LookForLandlordCards();
     See(SightKind::kLocked);
     return;
   }
+  LookForDealtHand(candidate);
+}
 
-  if (ReadDealtHand(bitmap) != kDealtCards) {
+bool RoundTracker::CheckNewRound(const PixelImage& bitmap) {
+  const std::int32_t n =
+      FindCardEdges(bitmap, regions::NewRoundEdges(bitmap.Width(), round_.HandLineY), hand_slots_);
+  if (n > 0 && round_.RoundArmed) {
+    round_.RoundArmed = false;
+    return true;
+  }
+  if (n == 0) round_.RoundArmed = true;
+  return false;
+}
+
+void RoundTracker::LookForDealtHand(WindowHandle candidate) {
+  last_hand_ = ReadDealtHand({hand_work_, images_.HandStrip}, round_.CardPitch, hand_slots_);
+  const RowReading& reading = last_hand_;
+  round_.HandLineY = reading.LineY;
+  // The pitch is measured once a round, as soon as 17 edges are found.
+  if (reading.Stopped == ReadStep::kRead || reading.Stopped == ReadStep::kGlyph) {
+    round_.CardPitch = reading.Pitch;
+  }
+  if (reading.Count != kDealtCards) {
     See(SightKind::kWaitingForDeal);
     platform_.Sleep(kWaitAfterFailedHand);
     return;
   }
-  CountRun(s.HandSlots, kDealtCards, TallyKind::kOwnHand);
-  s.HandRead = true;
-  s.RoundArmed = false;
-  s.GameWindow = candidate;
+  if (round_.Jokers.RefGlyphHeight <= 0) round_.Jokers.RefGlyphHeight = reading.GlyphHeight;
+
+  if (round_.ShowsLastRound) {
+    // A dealt hand after the last round's window went: a new round, in the
+    // same look. The round state is fresh since the window went; the
+    // columns start afresh now.
+    display_.ResetTallyDisplay();
+    round_.ShowsLastRound = false;
+  }
+  CountRun(hand_slots_, kDealtCards, RunKind::kDealtHand);
+  round_.HandRead = true;
+  round_.RoundArmed = false;
+  round_.GameWindow = candidate;
   slow_timer_.SetEnabled(true);
   See(SightKind::kLocked);
 }
 
-void RoundTracker::See(SightKind kind, std::int32_t scale_percent) {
-  const Rect& r = State.GameRect;
-  const auto span = [](std::int32_t from, std::int32_t to) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        std::int64_t{to} - from, 0, std::numeric_limits<std::int32_t>::max()));
-  };
-  Sight sight;
-  sight.Kind = kind;
-  if (kind != SightKind::kNoWindow) {
-    sight.Width = span(r.Left, r.Right);
-    sight.Height = span(r.Top, r.Bottom);
-  }
-  if (kind == SightKind::kScaled) sight.ScalePercent = scale_percent;
-  if (kind == SightKind::kLocked) sight.CardsCounted = State.CardsCounted;
-  State.LastSight = sight;
+void RoundTracker::LookForLandlordCards() {
+  last_hand_ = ReadLandlordCards({hand_work_, images_.HandStrip}, round_.HandLineY,
+                                 round_.CardPitch, hand_slots_);
+  if (last_hand_.Count != kLandlordCards) return;
+  CountRun(hand_slots_, kLandlordCards, RunKind::kLandlordCards);
+  round_.LandlordCardsDone = true;
 }
 
-void RoundTracker::SeeRefusedWindow() {
-  const Rect& r = State.GameRect;
-  const std::int32_t scale = platform_.DisplayScalePercent();
-  if (scale <= 100) {
-    See(SightKind::kWrongSize);
-    return;
+void RoundTracker::CountRun(SlotArray& slots, std::int32_t count, RunKind kind) {
+  const RunRecognition run =
+      RecognizeCards(round_.Jokers, images_.Model, slots, count, CardRecord::kKeep);
+  round_.Jokers.JokersSeen += run.JokersFound;
+  TallyKind column = TallyKind::kOwnHand;
+  std::int32_t* unread = &round_.Unread.Dealt;
+  RowReading* reading = &last_hand_;
+  switch (kind) {
+    case RunKind::kDealtHand:
+      break;
+    case RunKind::kLandlordCards:
+      unread = &round_.Unread.Landlord;
+      break;
+    case RunKind::kLeftPlay:
+      column = TallyKind::kLeftPlay;
+      unread = &round_.Unread.Left;
+      reading = &last_left_;
+      break;
+    case RunKind::kRightPlay:
+      column = TallyKind::kRightPlay;
+      unread = &round_.Unread.Right;
+      reading = &last_right_;
+      break;
   }
-  // The size the window would have at 100 %: Windows stretches a program
-  // that knows nothing of display scaling by the monitor's factor.
-  const auto unscaled = [scale](std::int64_t size) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(size * 100 / scale, 0, std::numeric_limits<std::int32_t>::max()));
-  };
-  const Rect at_100{0, 0, unscaled(std::int64_t{r.Right} - r.Left),
-                    unscaled(std::int64_t{r.Bottom} - r.Top)};
-  See(IsAcceptedGameWindowSize(at_100) ? SightKind::kScaled : SightKind::kWrongSize, scale);
-}
-
-bool RoundTracker::CheckNewRound(const PixelImage& bitmap) {
-  TrackingState& s = State;
-  const std::int32_t n =
-      FindCardEdges(bitmap, regions::NewRoundEdges(bitmap.Width(), s.HandLineY), s.HandSlots);
-  if (n > 0 && s.RoundArmed) {
-    s.RoundArmed = false;
-    return true;
+  display_.ShowTally(column, run.Tally);
+  for (const std::int32_t n : run.Tally)
+    round_.CardsCounted += n;
+  *unread += run.Unnamed;
+  // A locked sight's count follows the columns, also after a slow tick.
+  if (sight_.Kind == SightKind::kLocked) sight_.CardsCounted = round_.CardsCounted;
+  reading->Unnamed = run.Unnamed;
+  for (std::size_t i = 0; i < run.Cards.size(); ++i) {
+    const CardDecision& card = run.Cards[i];
+    if (card.Card != kNoCard) continue;
+    UnreadCard seen{kind, static_cast<std::int32_t>(i), 0, 0};
+    for (std::int32_t j = 1; j <= kTemplateCount; ++j) {
+      const std::int32_t score = card.Score[static_cast<std::size_t>(j - 1)];
+      if (seen.BestRank == 0 || score > seen.BestScore) {
+        seen.BestRank = j;
+        seen.BestScore = score;
+      }
+    }
+    unread_this_tick_.push_back(seen);
   }
-  if (n == 0) s.RoundArmed = true;
-  return false;
-}
-
-std::int32_t RoundTracker::ReadDealtHand(const PixelImage& bitmap) {
-  TrackingState& s = State;
-  const int w = bitmap.Width();
-  const int h = bitmap.Height();
-
-  s.HandLineY = FindRowTopLine(bitmap, regions::HandTopLine(w, h));
-  if (s.HandLineY <= kLowestTopLine) return 0;
-
-  if (FindCardEdges(bitmap, regions::DealtEdges(w, s.HandLineY), s.HandSlots) != kDealtCards) {
-    return 0;
-  }
-
-  // The pitch between the 15th and 16th cards: the last card shows whole, so
-  // the pitch is measured between two cards that both lie under a neighbour.
-  if (s.CardPitch <= 0) s.CardPitch = s.HandSlots[15].EdgeX - s.HandSlots[14].EdgeX;
-  s.HandSlots[kDealtCards].EdgeX = s.HandSlots[kDealtCards - 1].EdgeX + s.CardPitch;
-
-  for (int i = 0; i < kDealtCards; ++i) {
-    const Rect region =
-        regions::GlyphSearch(s.HandSlots[i].EdgeX, s.HandSlots[i + 1].EdgeX, s.HandLineY);
-    if (!CutGlyph(s.HandSlots[i], bitmap, region, images_.HandStrip)) return 0;
-  }
-  if (s.RefGlyphHeight <= 0) s.RefGlyphHeight = s.HandSlots[15].Glyph.Height();
-  return kDealtCards;
-}
-
-bool RoundTracker::ReadBottomCards(const PixelImage& bitmap, std::int32_t line_y) {
-  TrackingState& s = State;
-  const int w = bitmap.Width();
-
-  const std::int32_t y = FindRowTopLine(bitmap, regions::LandlordTopLine(w, line_y));
-  if (y <= kLowestTopLine) return false;
-
-  if (FindCardEdges(bitmap, regions::LandlordEdges(w, y), s.HandSlots) != kLandlordCards) {
-    return false;
-  }
-
-  for (int i = 0; i < kLandlordCards; ++i) {
-    // The right end comes from the pitch: the next card may not be raised.
-    const Rect region =
-        regions::GlyphSearch(s.HandSlots[i].EdgeX, s.HandSlots[i].EdgeX + s.CardPitch, y);
-    if (!CutGlyph(s.HandSlots[i], bitmap, region, images_.HandStrip)) return false;
-  }
-  return true;
-}
-
-void RoundTracker::ResetRound() {
-  display_.ResetTallyDisplay();
-  State.ResetRound();
-}
-
-void RoundTracker::CountRun(SlotArray& slots, std::int32_t count, TallyKind kind) {
-  RecognizeCards(State, images_.Model, slots, count);
-  display_.ShowTally(kind, State.Tally);
-  for (const std::int32_t n : State.Tally)
-    State.CardsCounted += n;
-}
-
-bool RoundTracker::CutGlyph(CardSlot& slot, const PixelImage& bitmap, const Rect& region,
-                            const PixelImage& colour_strip) {
-  slot.GlyphRect = Rect{};
-  slot.GlyphRect = LocateIndexGlyph(bitmap, region);
-  if (regions::GlyphBoxTooSmall(slot.GlyphRect)) return false;
-  CopyBitmapRect(colour_strip, slot.GlyphRect, slot.Glyph);
-  CropToInk(slot.Glyph);
-  return true;
 }
 
 }  // namespace qv

@@ -1,18 +1,21 @@
-// Following a round: the two ticks and the card readers they use. The fast
-// tick (every 100 ms) finds the game window, reads the user's 17 dealt cards
-// once a round, then the landlord's 3 extra cards, and notices a new round;
-// the slow tick (every 150 ms, once the hand is read) counts each play of
-// the left and the right opponent. Each run recognised goes to the tally
-// display. The tracker owns the tracking state; the main form owns the
-// tracker and calls a tick from each timer.
+// Following a round: the two ticks. The fast tick (every 100 ms) finds the
+// game window, reads the user's 17 dealt cards once a round, then the
+// landlord's 3 extra cards, and notices a new round; the slow tick (every
+// 150 ms, once the hand is read) counts each play of the left and the right
+// opponent. Each run recognised goes to the tally display. The main form
+// owns the tracker and calls a tick from each timer; everything else reads
+// the tracker through its const view.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "controls/controls.h"
 #include "display/tally_display.h"
 #include "platform/platform.h"
-#include "tracking/tracking_state.h"
+#include "tracking/card_readers.h"
+#include "tracking/round.h"
+#include "tracking/sight.h"
 
 namespace qv {
 
@@ -23,6 +26,17 @@ struct TrackerImages {
   PixelImage& HandStrip;
   PixelImage& TableStrip;
   const PixelImage& Model;
+};
+
+// Where a run of cards lay.
+enum class RunKind { kDealtHand, kLandlordCards, kLeftPlay, kRightPlay };
+
+// A card seen but not named, with its best template.
+struct UnreadCard {
+  RunKind Where = RunKind::kDealtHand;
+  std::int32_t Card = 0;      // its place in the run, from the left
+  std::int32_t BestRank = 0;  // the card index of the best score (1..13)
+  std::int32_t BestScore = 0;
 };
 
 class RoundTracker {
@@ -36,49 +50,71 @@ class RoundTracker {
   void FastTick();
   void SlowTick();
 
+  // The start: a fresh round, nothing seen, the work images and glyphs
+  // emptied (their memory kept).
+  void StartUp();
+  // The display and the round back to a round's start. Keeps the window's
+  // rectangle, the work images and the slots.
+  void ResetRound();
+  // Takes up `round` as if the ticks had led there: for the fuzzer, which
+  // starts the ticks from any state a round can be in.
+  void TakeUpRound(const Round& round) { round_ = round; }
+
+  // The const view.
+  const Round& CurrentRound() const { return round_; }
+  const Sight& LastSight() const { return sight_; }
+  const Rect& GameRect() const { return game_rect_; }
+  const PixelImage& HandWorkImage() const { return hand_work_; }
+  const PixelImage& TableWorkImage() const { return table_work_; }
+  const SlotArray& HandSlots() const { return hand_slots_; }
+  // The readings of the latest tick of each kind that looked at its strip.
+  const RowReading& LastHandReading() const { return last_hand_; }
+  const RowReading& LastPlayReading(Side side) const {
+    return side == Side::kLeft ? last_left_ : last_right_;
+  }
+  // The cards that the latest tick counted as seen but not named.
+  const std::vector<UnreadCard>& UnreadThisTick() const { return unread_this_tick_; }
+
+ private:
   // Fast tick: a new round begins when cards show at the hand's left end
   // after a look without them.
   bool CheckNewRound(const PixelImage& bitmap);
-  // The 17 dealt cards' glyphs into HandSlots; 17, or 0 when they cannot be
-  // read yet. Measures the card pitch and reference glyph height once a
-  // round.
-  std::int32_t ReadDealtHand(const PixelImage& bitmap);
-  // The landlord's 3 raised cards above the hand's top line `line_y` into
-  // HandSlots.
-  bool ReadBottomCards(const PixelImage& bitmap, std::int32_t line_y);
-  // The display and the tracking state back to a round's start.
-  void ResetRound();
+  // The fast tick's reading of the dealt hand, or of the landlord's cards
+  // once the hand is read.
+  void LookForDealtHand(WindowHandle candidate);
+  void LookForLandlordCards();
+  // Slow tick: one side of the table.
+  void LookAtPlay(Side side);
 
-  // Slow tick: the number of cards of a play to count now on each side (0
-  // for none), their glyphs in LeftSlots or RightSlots.
-  std::int32_t ReadLeftPlay(const PixelImage& bitmap);
-  std::int32_t ReadRightPlay(const PixelImage& bitmap);
-
-  // The glyph cut shared by the card readers: locates the glyph in `region`
-  // of the binarised `bitmap`, copies it out of `colour_strip` into the slot
-  // and crops it to its ink; false when the glyph box is too small.
-  bool CutGlyph(CardSlot& slot, const PixelImage& bitmap, const Rect& region,
-                const PixelImage& colour_strip);
-
-  TrackingState State;
-
- private:
-  // Keeps what this look saw, for the padlock's hint; `scale_percent` is
-  // the display scaling of a kScaled window.
+  // Keeps what this look saw, for the padlock's hint (tracking/sight.cpp).
   void See(SightKind kind, std::int32_t scale_percent = 100);
   // Keeps what a window of a refused size under the screen centre is: a
-  // table window that Windows stretches, or no table at all. The display
-  // scaling is asked once.
+  // table window that Windows stretches, or no table at all.
   void SeeRefusedWindow();
-  // Recognises slots[0..count-1] and moves the display by the run.
-  void CountRun(SlotArray& slots, std::int32_t count, TallyKind kind);
-  // Cuts the glyphs of a play of n cards whose edges are in slots 0..n - 1.
-  bool CutPlayGlyphs(SlotArray& slots, std::int32_t n, const PixelImage& bitmap);
+
+  // Recognises slots[0..count-1], moves the display by the run and keeps
+  // the round's counts.
+  void CountRun(SlotArray& slots, std::int32_t count, RunKind kind);
 
   Platform& platform_;
   TallyDisplay& display_;
   TrackerImages images_;
   Timer& slow_timer_;
+
+  Round round_;
+  Sight sight_;
+  Rect game_rect_;  // the window's outer rectangle as last measured
+
+  PixelImage hand_work_;   // binarised copy of the latest hand strip
+  PixelImage table_work_;  // binarised copy of the latest table strip
+  SlotArray hand_slots_;
+  SlotArray left_slots_;
+  SlotArray right_slots_;
+
+  RowReading last_hand_;
+  RowReading last_left_;
+  RowReading last_right_;
+  std::vector<UnreadCard> unread_this_tick_;
 };
 
 }  // namespace qv

@@ -44,14 +44,14 @@ inline constexpr std::size_t kHeaderSize = 26;
 inline constexpr int kMaxFrameWidth = 701 + 198;
 inline constexpr int kMaxFrameHeight = 601 + 198;
 
-inline constexpr std::uint8_t kFlagHandRead = 1;    // as after a dealt hand was read
-inline constexpr std::uint8_t kFlagBottomDone = 2;  // the landlord's cards are done
-inline constexpr std::uint8_t kFlagLeftTaken = 4;   // the left play was counted
-inline constexpr std::uint8_t kFlagRightTaken = 8;  // the right play was counted
-inline constexpr std::uint8_t kFlagDisarmed = 16;   // new-round detection disarmed
-inline constexpr std::uint8_t kFlagCovered = 32;    // another window lies over a probe point
-inline constexpr std::uint8_t kFlagMoves = 64;      // the window moves between ticks
-inline constexpr std::uint8_t kFlagCloses = 128;    // the window closes before the last tick
+inline constexpr std::uint8_t kFlagHandRead = 1;           // as after a dealt hand was read
+inline constexpr std::uint8_t kFlagLandlordCardsDone = 2;  // the landlord's cards are done
+inline constexpr std::uint8_t kFlagLeftTaken = 4;          // the left play was counted
+inline constexpr std::uint8_t kFlagRightTaken = 8;         // the right play was counted
+inline constexpr std::uint8_t kFlagDisarmed = 16;          // new-round detection disarmed
+inline constexpr std::uint8_t kFlagCovered = 32;           // another window lies over a probe point
+inline constexpr std::uint8_t kFlagMoves = 64;             // the window moves between ticks
+inline constexpr std::uint8_t kFlagCloses = 128;           // the window closes before the last tick
 
 // The fixed part of the palette: the colours of a game table and the
 // binarisation's borderline cases; entries 12..15 come from the header.

@@ -119,8 +119,8 @@ TEST(FormLayoutTest, TrackingStartedAndFirstPicturePresented) {
   SimDesktop desktop;
   TForm1 form(desktop);
   form.Create();
-  EXPECT_TRUE(form.Tracker.State.RoundArmed);
-  EXPECT_FALSE(form.Tracker.State.HandRead);
+  EXPECT_TRUE(form.Tracker.CurrentRound().RoundArmed);
+  EXPECT_FALSE(form.Tracker.CurrentRound().HandRead);
   ASSERT_GE(desktop.PresentCount(), 1);
   EXPECT_EQ(desktop.MainWindowClient(), form.RenderClient());
   ASSERT_NE(form.AboutBox, nullptr);

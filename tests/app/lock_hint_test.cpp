@@ -129,11 +129,10 @@ TEST_F(LockHintFormTest, TheHandCursorCoversExactlyThePadlock) {
 TEST_F(LockHintFormTest, AfterATickThePlatformHasTheTextOfTheSight) {
   desktop.SetDisplayScalePercent(125);
   const WindowHandle window = desktop.AddWindow({488, 113, 488 + 943, 113 + 854});
-  form.Tracker.State.LastSight = Sight{SightKind::kScaled, 943, 854, 125, 0};
   desktop.RunFor(100);
   EXPECT_EQ(desktop.MainWindowHintText(),
             std::wstring(L"Windows 正在按 125% 缩放游戏窗口 943 × 854\n") + kScaledAdvice);
-  EXPECT_EQ(desktop.MainWindowHintText(), LockHintText(form.Tracker.State.LastSight));
+  EXPECT_EQ(desktop.MainWindowHintText(), LockHintText(form.Tracker.LastSight()));
   EXPECT_EQ(desktop.HintAt(client_left + 140, client_top + 20), desktop.MainWindowHintText());
   const int updates = desktop.HintUpdates();
   EXPECT_EQ(updates, 2);
@@ -142,7 +141,6 @@ TEST_F(LockHintFormTest, AfterATickThePlatformHasTheTextOfTheSight) {
   EXPECT_EQ(desktop.HintUpdates(), updates);  // the same text is not handed over again
 
   desktop.ResizeWindow(window, 1200, 1000);
-  form.Tracker.State.LastSight = Sight{SightKind::kWrongSize, 1200, 1000, 125, 0};
   desktop.RunFor(100);
   EXPECT_EQ(
       desktop.MainWindowHintText(),

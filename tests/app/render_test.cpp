@@ -117,10 +117,10 @@ class RenderTest : public ::testing::Test {
   RenderTest() : form_(desktop_) { form_.Create(); }
 
   void Show(TallyKind kind, const TallyRun& run) {
-    form_.Tracker.State.Tally.fill(0);
+    TallyCounts tally{};
     for (int k = 0; k < 15; ++k)
-      form_.Tracker.State.Tally[k] = run[k];
-    form_.Display.ShowTally(kind, form_.Tracker.State.Tally);
+      tally[k] = run[k];
+    form_.Display.ShowTally(kind, tally);
   }
   void DealHand() {
     //       A  2  3  4  5  6  7  8  9 10  J  Q  K BJ RJ

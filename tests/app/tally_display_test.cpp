@@ -40,10 +40,10 @@ class TallyDisplayTest : public ::testing::Test {
   // One recognition run: sets the tally as RecognizeCards leaves it, then
   // shows it.
   void Show(TallyKind kind, const std::vector<std::pair<int, int>>& counts) {
-    form_.Tracker.State.Tally.fill(0);
+    TallyCounts tally{};
     for (const auto& [k, t] : counts)
-      form_.Tracker.State.Tally[k] = t;
-    form_.Display.ShowTally(kind, form_.Tracker.State.Tally);
+      tally[k] = t;
+    form_.Display.ShowTally(kind, tally);
   }
 
   SimDesktop desktop_;
@@ -209,8 +209,9 @@ TEST_F(TallyDisplayTest, ResetStartsTheNextRound) {
 TEST(TallyDisplayBeforeBuildTest, ShowAndResetBeforeTheImagesExistDoNothing) {
   SimDesktop desktop;
   TForm1 form(desktop);
-  form.Tracker.State.Tally[0] = 1;
-  form.Display.ShowTally(TallyKind::kOwnHand, form.Tracker.State.Tally);
+  TallyCounts tally{};
+  tally[0] = 1;
+  form.Display.ShowTally(TallyKind::kOwnHand, tally);
   form.Display.ResetTallyDisplay();
   EXPECT_FALSE(form.Display.Built());
 }

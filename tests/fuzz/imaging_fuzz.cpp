@@ -153,25 +153,31 @@ int FuzzImaging(const std::uint8_t* data, std::size_t size) {
   if (rank > 0) Check(scores[static_cast<std::size_t>(rank - 1)] > kScoreThreshold);
 
   // A run of glyphs cut from the image in various ways.
-  RecognitionState state;
+  JokerContext jokers;
   SlotArray slots;
-  state.RefGlyphHeight = Coordinate(byte(16));
-  state.JokerCount = byte(17) % 4;
+  jokers.RefGlyphHeight = Coordinate(byte(16));
+  jokers.JokersSeen = byte(17) % 4;
   const std::int32_t count = Coordinate(byte(18)) % 32;
   const PixelImage* sources[] = {&glyph, &image, &cropped, &before_crop};
   for (int i = 0; i < kSlotCount; ++i)
     slots[static_cast<std::size_t>(i)].Glyph = *sources[(i + byte(23) / 4) % 4];
-  const std::int32_t jokers_before = state.JokerCount;
-  const std::int32_t joker = DetectJoker(state, glyph);
+  const std::int32_t joker = DetectJoker(glyph);
   Check(joker == 0 || joker == kBlackJokerCard || joker == kRedJokerCard);
-  Check(state.JokerCount == jokers_before + (joker != 0 ? 1 : 0));
-  RecognizeCards(state, model.Width() >= 2 ? model : PixelImage(20, 20), slots, count);
+  const RunRecognition run =
+      RecognizeCards(jokers, model.Width() >= 2 ? model : PixelImage(20, 20), slots, count,
+                     byte(19) % 2 ? CardRecord::kKeep : CardRecord::kSkip);
+  std::int32_t named = 0;
   for (int k = 0; k < kTallySize; ++k) {
-    const std::int32_t n = state.Tally[static_cast<std::size_t>(k)];
+    const std::int32_t n = run.Tally[static_cast<std::size_t>(k)];
     Check(n >= 0 && (k < 15 || n == 0));
     Check(n <= std::max(count, 0));
+    named += n;
   }
-  Check(state.JokerCount <= std::max(jokers_before + (joker != 0 ? 1 : 0), 2));
+  Check(run.JokersFound >= 0 &&
+        jokers.JokersSeen + run.JokersFound <= std::max(jokers.JokersSeen, 2));
+  // Every card is named or unnamed; two finds of one joker count once.
+  if (count >= 0 && count <= kSlotCount) Check(named + run.Unnamed <= count);
+  Check(run.Cards.empty() || static_cast<std::int32_t>(run.Cards.size()) == count);
   return 0;
 }
 

@@ -20,26 +20,14 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
-void CheckState(const TrackingState& s) {
-  for (int k = 15; k < kTallySize; ++k)
-    Check(s.Tally[static_cast<std::size_t>(k)] == 0);
-  for (int k = 0; k < 15; ++k)
-    Check(s.Tally[static_cast<std::size_t>(k)] >= 0 && s.Tally[static_cast<std::size_t>(k)] <= 25);
-  Check(s.JokerCount >= 0 && s.JokerCount <= 2);
-  Check(s.LeftCountSeen >= 0 && s.LeftCountSeen <= 20);
-  Check(s.RightCountSeen >= 0 && s.RightCountSeen <= 20);
-}
-
-// Calls f(a's image, b's image) for each image of the tracking state.
-template <typename F>
-void ForEachImage(TrackingState& a, TrackingState& b, F f) {
-  f(a.HandWorkImage, b.HandWorkImage);
-  f(a.TableWorkImage, b.TableWorkImage);
-  for (SlotArray TrackingState::*slots :
-       {&TrackingState::HandSlots, &TrackingState::LeftSlots, &TrackingState::RightSlots}) {
-    for (std::size_t i = 0; i < (a.*slots).size(); ++i)
-      f((a.*slots)[i].Glyph, (b.*slots)[i].Glyph);
-  }
+// `counted_before` is what the round had counted before the tick.
+void CheckRound(const Round& r, std::int32_t counted_before) {
+  Check(r.Jokers.JokersSeen >= 0 && r.Jokers.JokersSeen <= 2);
+  Check(r.Left.CountSeen >= 0 && r.Left.CountSeen <= 20);
+  Check(r.Right.CountSeen >= 0 && r.Right.CountSeen <= 20);
+  // One tick counts at most the dealt hand, or two plays of 20.
+  Check(r.CardsCounted >= counted_before && r.CardsCounted <= counted_before + 40);
+  Check(r.Unread.Dealt >= 0 && r.Unread.Landlord >= 0 && r.Unread.Left >= 0 && r.Unread.Right >= 0);
 }
 
 // The desktop and the counter, made once: starting the counter paints all
@@ -59,17 +47,11 @@ struct Stage {
 
   void Restart() {
     Form.Display.ResetTallyDisplay();
-    // The start state, but the images (the work copies and the 75 glyphs)
+    // The start state, where the images (the work copies and the 75 glyphs)
     // keep their memory, emptied: a run then gives back what it takes, so
     // libFuzzer need not run it again in search of a leak, and a capture or
     // a glyph cut of the same size as before allocates nothing.
-    TrackingState fresh;
-    fresh.StartUp();
-    ForEachImage(Form.Tracker.State, fresh, [](PixelImage& used, PixelImage& start) {
-      start = std::move(used);
-      start.SetSize(0, 0);
-    });
-    Form.Tracker.State = std::move(fresh);
+    Form.Tracker.StartUp();
     Form.Timer2.SetEnabled(false);
     Desktop.ClearSleeps();
   }
@@ -98,22 +80,22 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size) {
     cover = desktop.AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
   }
 
-  TrackingState& s = form.Tracker.State;
   if (frame.Flags & kFlagHandRead) {
+    Round s;
     s.HandRead = true;
     s.GameWindow = window;
-    desktop.GetWindowRect(window, s.GameRect);
     s.CardPitch = frame.Pitch;
-    s.RefGlyphHeight = frame.RefGlyphHeight;
+    s.Jokers.RefGlyphHeight = frame.RefGlyphHeight;
     s.HandLineY = frame.HandLineY;
     s.TableLineY = frame.TableLineY;
-    s.JokerCount = frame.JokerCount;
-    s.LeftCountSeen = frame.LeftCountSeen;
-    s.RightCountSeen = frame.RightCountSeen;
-    s.BottomDone = frame.Flags & kFlagBottomDone;
-    s.LeftPlayTaken = frame.Flags & kFlagLeftTaken;
-    s.RightPlayTaken = frame.Flags & kFlagRightTaken;
+    s.Jokers.JokersSeen = frame.JokerCount;
+    s.Left.CountSeen = frame.LeftCountSeen;
+    s.Right.CountSeen = frame.RightCountSeen;
+    s.LandlordCardsDone = frame.Flags & kFlagLandlordCardsDone;
+    s.Left.PlayTaken = frame.Flags & kFlagLeftTaken;
+    s.Right.PlayTaken = frame.Flags & kFlagRightTaken;
     s.RoundArmed = !(frame.Flags & kFlagDisarmed);
+    form.Tracker.TakeUpRound(s);
     form.Timer2.SetEnabled(true);
   }
 
@@ -129,11 +111,13 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size) {
     // The handlers themselves: through OnTimer each tick would also paint
     // the whole counter, which would take most of the time of a run.
     const int tick = frame.Ticks[i];
+    const std::int32_t counted = form.Tracker.CurrentRound().CardsCounted;
     if (tick == 0 || tick == 2) form.Timer1Timer();
     if (tick == 1 || tick == 2) form.Timer2Timer();
-    CheckState(s);
-    for (std::int32_t count : s.Tally)
-      shown = shown || count != 0;
+    const Round& round = form.Tracker.CurrentRound();
+    // A new round starts from nothing counted.
+    CheckRound(round, round.CardsCounted < counted ? 0 : counted);
+    shown = shown || round.CardsCounted != counted;
   }
   // What the ticks showed, painted once.
   if (shown) form.Repaint();

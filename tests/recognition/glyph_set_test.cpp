@@ -85,13 +85,9 @@ TEST(GlyphSet, JokersAreFoundByHeightAndColour) {
     };
     for (const Case& c :
          {Case{14, InkColour::kRed, kBlackJokerCard}, Case{15, InkColour::kBlack, kRedJokerCard}}) {
-      RecognitionState state;
-      SlotArray slots;
-      state.RefGlyphHeight = GlyphHeight(1, size);
       const PixelImage joker = DrawRankGlyph(c.rank, c.ink, size);
-      EXPECT_GE(state.RefGlyphHeight - joker.Height(), 2);
-      EXPECT_EQ(DetectJoker(state, joker), c.expected);
-      EXPECT_EQ(state.JokerCount, 1);
+      EXPECT_GE(GlyphHeight(1, size) - joker.Height(), 2);
+      EXPECT_EQ(DetectJoker(joker), c.expected);
     }
   }
 }
@@ -102,17 +98,17 @@ TEST(GlyphSet, DealtHandIsCountedInFull) {
   const int ranks[17] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 2};
   for (int size : kGlyphSizes) {
     SCOPED_TRACE(size);
-    RecognitionState state;
     SlotArray slots;
     for (int i = 0; i < 17; ++i) {
       slots[i].Glyph =
           DrawRankGlyph(ranks[i], i % 2 == 0 ? InkColour::kRed : InkColour::kBlack, size);
     }
-    state.RefGlyphHeight = slots[15].Glyph.Height();
-    RecognizeCards(state, kModel, slots, 17);
+    const RunRecognition run =
+        RecognizeCards(JokerContext{slots[15].Glyph.Height(), 0}, kModel, slots, 17);
     const TallyCounts expected = {2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
-    EXPECT_EQ(state.Tally, expected);
-    EXPECT_EQ(state.JokerCount, 2);
+    EXPECT_EQ(run.Tally, expected);
+    EXPECT_EQ(run.JokersFound, 2);
+    EXPECT_EQ(run.Unnamed, 0);
   }
 }
 

@@ -77,30 +77,9 @@ TEST(DetectJoker, FirstDarkOrRedPixelOfTheMiddleRowDecides) {
       {{"....", "....", "....", "..K.", "....", "....", "....", "...."}, 0},
       {{"....", "....", "....", "....", "R...", "....", "....", "...."}, kRedJokerCard},
   };
-  for (const Case& c : cases) {
-    RecognitionState state;
-    SlotArray slots;
-    const std::int32_t result = DetectJoker(state, FromRows(c.rows));
-    EXPECT_EQ(result, c.expected);
-    EXPECT_EQ(state.JokerCount, result == 0 ? 0 : 1);
-    EXPECT_EQ(state.Tally[13], result == kBlackJokerCard ? 1 : 0);
-    EXPECT_EQ(state.Tally[14], result == kRedJokerCard ? 1 : 0);
-  }
-}
-
-TEST(DetectJoker, SetsTheCounterAndStopsAtTwoJokers) {
-  RecognitionState state;
-  SlotArray slots;
-  state.Tally[13] = 5;
-  state.JokerCount = 1;
-  EXPECT_EQ(DetectJoker(state, FromRows({"K", "K"})), kBlackJokerCard);
-  EXPECT_EQ(state.Tally[13], 1);
-  EXPECT_EQ(state.JokerCount, 2);
-  EXPECT_EQ(DetectJoker(state, FromRows({"R", "R"})), 0);
-  EXPECT_EQ(state.Tally[14], 0);
-  EXPECT_EQ(state.JokerCount, 2);
-  state.JokerCount = 0;
-  EXPECT_EQ(DetectJoker(state, PixelImage()), 0);
+  for (const Case& c : cases)
+    EXPECT_EQ(DetectJoker(FromRows(c.rows)), c.expected);
+  EXPECT_EQ(DetectJoker(PixelImage()), 0);
 }
 
 TEST(BestRank, ThresholdAndTies) {
@@ -128,9 +107,9 @@ TEST(BestRank, ThresholdAndTies) {
 struct RunCase {
   std::string cards;           // one letter a slot, see Card()
   std::int32_t ref_height;     // RefGlyphHeight
-  std::int32_t jokers_before;  // JokerCount at the start
+  std::int32_t jokers_before;  // jokers seen in earlier runs
   std::map<int, int> tally;    // counter -> count; the rest 0
-  std::int32_t jokers_after;   // JokerCount at the end
+  std::int32_t jokers_after;   // jokers seen at the end
   std::string scored;          // per slot: s took the template path, - kept its colour form
 };
 
@@ -138,21 +117,20 @@ class RecognizeRuns : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(RecognizeRuns, JokerRules) {
   const RunCase& c = GetParam();
-  RecognitionState state;
   SlotArray slots;
-  state.RefGlyphHeight = c.ref_height;
-  state.JokerCount = c.jokers_before;
+  const JokerContext jokers{c.ref_height, c.jokers_before};
   for (std::size_t i = 0; i < c.cards.size(); ++i)
     slots[i].Glyph = Card(c.cards[i]);
 
-  std::vector<CardDecision> decisions;
-  RecognizeCards(state, kModel, slots, static_cast<std::int32_t>(c.cards.size()), &decisions);
+  const RunRecognition run = RecognizeCards(
+      jokers, kModel, slots, static_cast<std::int32_t>(c.cards.size()), CardRecord::kKeep);
+  const std::vector<CardDecision>& decisions = run.Cards;
 
   TallyCounts expected{};
   for (auto [counter, count] : c.tally)
     expected[counter] = count;
-  EXPECT_EQ(state.Tally, expected);
-  EXPECT_EQ(state.JokerCount, c.jokers_after);
+  EXPECT_EQ(run.Tally, expected);
+  EXPECT_EQ(c.jokers_before + run.JokersFound, c.jokers_after);
   std::string scored;
   for (std::size_t i = 0; i < c.cards.size(); ++i) {
     const PixelImage& glyph = slots[i].Glyph;
@@ -165,6 +143,7 @@ TEST_P(RecognizeRuns, JokerRules) {
   ASSERT_EQ(decisions.size(), c.cards.size());
   std::string recorded;
   TallyCounts sum{};
+  std::int32_t unnamed = 0;
   for (const CardDecision& d : decisions) {
     recorded += d.Scored ? 's' : '-';
     EXPECT_EQ(d.Joker != kNoCard, !d.Scored);
@@ -172,13 +151,17 @@ TEST_P(RecognizeRuns, JokerRules) {
       EXPECT_TRUE(d.JokerTested);
       EXPECT_EQ(d.Card, d.Joker);
     }
-    if (d.Card == kNoCard) continue;
+    if (d.Card == kNoCard) {
+      ++unnamed;
+      continue;
+    }
     // A joker's counter is set, not added to.
     auto& n = sum[static_cast<std::size_t>(TallySlotOf(d.Card))];
     n = d.Joker != kNoCard ? 1 : n + 1;
   }
   EXPECT_EQ(recorded, c.scored);
-  EXPECT_EQ(sum, state.Tally);
+  EXPECT_EQ(sum, run.Tally);
+  EXPECT_EQ(run.Unnamed, unnamed);
 }
 
 // Counters: 4 is the 5, 5 the 6, 13 the black joker, 14 the red joker.
@@ -214,60 +197,53 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecognizeCards, ShortMeansTwoPixelsLower) {
   for (int height : {14, 15}) {
-    RecognitionState state;
     SlotArray slots;
-    state.RefGlyphHeight = 16;
     slots[0].Glyph = PixelImage(6, height, MakeColour(0, 0, 0));
-    RecognizeCards(state, kModel, slots, 1);
-    EXPECT_EQ(state.Tally[13], height == 14 ? 1 : 0) << height;
+    const RunRecognition run = RecognizeCards(JokerContext{16, 0}, kModel, slots, 1);
+    EXPECT_EQ(run.Tally[13], height == 14 ? 1 : 0) << height;
   }
 }
 
-TEST(RecognizeCards, TallyHoldsThisRunOnly) {
-  RecognitionState state;
+TEST(RecognizeCards, TheSameRunGivesTheSameCounts) {
   SlotArray slots;
-  state.Tally.fill(7);
-  const std::string run = "A2TJQK55";
-  for (std::size_t i = 0; i < run.size(); ++i)
-    slots[i].Glyph = Card(run[i]);
+  const std::string cards = "A2TJQK55";
+  for (std::size_t i = 0; i < cards.size(); ++i)
+    slots[i].Glyph = Card(cards[i]);
   const SlotArray fresh = slots;
   const TallyCounts expected = {1, 1, 0, 0, 2, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
   for (int call = 0; call < 2; ++call) {
     slots = fresh;
-    RecognizeCards(state, kModel, slots, static_cast<std::int32_t>(run.size()));
-    EXPECT_EQ(state.Tally, expected);
+    const RunRecognition run =
+        RecognizeCards(JokerContext{}, kModel, slots, static_cast<std::int32_t>(cards.size()));
+    EXPECT_EQ(run.Tally, expected);
+    EXPECT_EQ(run.Unnamed, 0);
+    EXPECT_TRUE(run.Cards.empty());  // no record unless asked
   }
-  // The last glyph scored leaves its features and scores behind.
-  EXPECT_EQ(state.LastScores, CorrelateTemplates(state.LastFeatures, RankTemplates, kFeatureCount));
-  EXPECT_EQ(BestRank(state.LastScores), 5);
 }
 
 TEST(RecognizeCards, RefusedAndEmptyCountsOnlyClearTheTally) {
   for (std::int32_t count : {26, 1000, 0, -3}) {
-    RecognitionState state;
     SlotArray slots;
-    state.RefGlyphHeight = 16;
     for (int i = 0; i < kSlotCount; ++i)
       slots[i].Glyph = Card(i == 0 ? 'B' : '5');
     const SlotArray before = slots;
-    state.Tally.fill(3);
-    state.LastScores.fill(9);
-    RecognizeCards(state, kModel, slots, count);
-    EXPECT_THAT(state.Tally, Each(0)) << count;
-    EXPECT_EQ(state.JokerCount, 0);
-    EXPECT_THAT(state.LastScores, Each(9));
+    const RunRecognition run =
+        RecognizeCards(JokerContext{16, 0}, kModel, slots, count, CardRecord::kKeep);
+    EXPECT_THAT(run.Tally, Each(0)) << count;
+    EXPECT_EQ(run.JokersFound, 0);
+    EXPECT_EQ(run.Unnamed, 0);
+    EXPECT_TRUE(run.Cards.empty());
     for (int i = 0; i < kSlotCount; ++i)
       EXPECT_EQ(slots[i].Glyph, before[i].Glyph);
   }
 }
 
 TEST(RecognizeCards, FullSlotArray) {
-  RecognitionState state;
   SlotArray slots;
   for (CardSlot& slot : slots)
     slot.Glyph = Card('Q');
-  RecognizeCards(state, kModel, slots, kSlotCount);
-  EXPECT_EQ(state.Tally[11], kSlotCount);
+  const RunRecognition run = RecognizeCards(JokerContext{}, kModel, slots, kSlotCount);
+  EXPECT_EQ(run.Tally[11], kSlotCount);
 }
 
 }  // namespace

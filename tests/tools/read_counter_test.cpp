@@ -35,14 +35,14 @@ TEST(ReadCounterPixels, FollowsTheTallyImagesThroughRandomRounds) {
     std::array<int, 15> seen{};  // cards of each rank counted so far
     for (int run = 0; run < 12; ++run) {
       const auto kind = static_cast<TallyKind>(rng() % 3);
-      form.Tracker.State.Tally.fill(0);
+      TallyCounts tally{};
       for (int k = 0; k < 15; ++k) {
         const int left = (k < 13 ? 4 : 1) - seen[k];
         const int take = left > 0 ? static_cast<int>(rng() % 4 == 0) * (1 + rng() % left) : 0;
-        form.Tracker.State.Tally[k] = take;
+        tally[k] = take;
         seen[k] += take;
       }
-      form.Display.ShowTally(kind, form.Tracker.State.Tally);
+      form.Display.ShowTally(kind, tally);
       const table::Truth state = table::ReadCounter(form);
       const table::Truth shown = ReadCounterPixels(form.RenderClient());
       ASSERT_EQ(shown, state) << "round " << round << ", run " << run << "\n"

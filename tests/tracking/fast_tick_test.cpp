@@ -16,11 +16,11 @@ TEST_F(FastTick, ReadsTheDealtHandOnceAndLocksTheWindow) {
   ShowHand(hand);
   form.Timer1Timer();
 
-  EXPECT_TRUE(form.Tracker.State.HandRead);
-  EXPECT_FALSE(form.Tracker.State.RoundArmed);
-  EXPECT_EQ(form.Tracker.State.GameWindow, game->Window());
+  EXPECT_TRUE(form.Tracker.CurrentRound().HandRead);
+  EXPECT_FALSE(form.Tracker.CurrentRound().RoundArmed);
+  EXPECT_EQ(form.Tracker.CurrentRound().GameWindow, game->Window());
   EXPECT_TRUE(form.Timer2.Enabled());
-  EXPECT_EQ(form.Tracker.State.CardPitch, table().Geometry().CardPitch);
+  EXPECT_EQ(form.Tracker.CurrentRound().CardPitch, table().Geometry().CardPitch);
   EXPECT_EQ(Shown(), SeenInHand(hand));
   EXPECT_EQ(Slept(), 0u);
 
@@ -35,10 +35,10 @@ class OtherHandSizes : public TickTest, public ::testing::WithParamInterface<int
 TEST_P(OtherHandSizes, AreNoDealtHand) {
   ShowHand(Cards(5, GetParam()));
   form.Timer1Timer();
-  EXPECT_FALSE(form.Tracker.State.HandRead);
+  EXPECT_FALSE(form.Tracker.CurrentRound().HandRead);
   EXPECT_EQ(Shown(), FreshTruth());
   EXPECT_EQ(Slept(), 100u);
-  EXPECT_GT(form.Tracker.State.HandLineY, 5);
+  EXPECT_GT(form.Tracker.CurrentRound().HandLineY, 5);
 }
 INSTANTIATE_TEST_SUITE_P(Sizes, OtherHandSizes, ::testing::Values(16, 18, 20));
 
@@ -49,13 +49,13 @@ TEST_F(FastTick, AGlyphTooSmallAtSlot9CountsNothing) {
   table().Invalidate();
   form.Timer1Timer();
 
-  EXPECT_FALSE(form.Tracker.State.HandRead);
+  EXPECT_FALSE(form.Tracker.CurrentRound().HandRead);
   EXPECT_EQ(Shown(), FreshTruth());
   EXPECT_EQ(Slept(), 100u);
-  EXPECT_EQ(form.Tracker.State.CardPitch, table().Geometry().CardPitch);  // measured, kept
+  EXPECT_EQ(form.Tracker.CurrentRound().CardPitch, table().Geometry().CardPitch);  // measured, kept
   for (int i = 0; i < 9; ++i)
-    EXPECT_FALSE(form.Tracker.State.HandSlots[i].Glyph.Empty()) << i;
-  EXPECT_TRUE(form.Tracker.State.HandSlots[10].Glyph.Empty());
+    EXPECT_FALSE(form.Tracker.HandSlots()[i].Glyph.Empty()) << i;
+  EXPECT_TRUE(form.Tracker.HandSlots()[10].Glyph.Empty());
 
   // The glyph redrawn: the next look sees the line it found and edges on
   // the left while armed, so it starts the round afresh; the one after
@@ -65,7 +65,7 @@ TEST_F(FastTick, AGlyphTooSmallAtSlot9CountsNothing) {
   form.Timer1Timer();
   EXPECT_EQ(Slept(), 200u);
   form.Timer1Timer();
-  EXPECT_TRUE(form.Tracker.State.HandRead);
+  EXPECT_TRUE(form.Tracker.CurrentRound().HandRead);
   EXPECT_EQ(Shown(), SeenInHand(hand));
 }
 
@@ -82,7 +82,7 @@ TEST_F(FastTick, LandlordsCardsAreReadWhenRaisedAboveTheHand) {
   table().Invalidate();
   form.Timer1Timer();
 
-  EXPECT_TRUE(form.Tracker.State.BottomDone);
+  EXPECT_TRUE(form.Tracker.CurrentRound().LandlordCardsDone);
   EXPECT_EQ(Shown(), SeenInHand(all));
   EXPECT_EQ(Slept(), 0u);
 }
@@ -106,7 +106,7 @@ TEST_P(LandlordsTopLine, IsTakenBelowRow5) {
   table().MutableGeometry().RaisedTop = table().Geometry().HandStrip.Top + row;
   table().Invalidate();
   form.Timer1Timer();
-  EXPECT_EQ(form.Tracker.State.BottomDone, row == 6);
+  EXPECT_EQ(form.Tracker.CurrentRound().LandlordCardsDone, row == 6);
   EXPECT_EQ(Shown(), row == 6 ? SeenInHand(all) : SeenInHand(hand));
 }
 INSTANTIATE_TEST_SUITE_P(Rows, LandlordsTopLine, ::testing::Values(5, 6));
@@ -121,7 +121,7 @@ TEST_F(FastTick, ANewDealEndsTheRoundOnceTheLeftOfTheHandWasSeenEmpty) {
   // The hand shrinks as the user plays: the left part empties and arms.
   ShowHand(std::vector<Card>(first.begin(), first.begin() + 12));
   form.Timer1Timer();
-  EXPECT_TRUE(form.Tracker.State.RoundArmed);
+  EXPECT_TRUE(form.Tracker.CurrentRound().RoundArmed);
   EXPECT_EQ(Shown(), SeenInHand(first));
 
   // The next deal fills it: reset, display back to the start, 200 ms wait.
@@ -130,72 +130,36 @@ TEST_F(FastTick, ANewDealEndsTheRoundOnceTheLeftOfTheHandWasSeenEmpty) {
   form.Timer1Timer();
   EXPECT_EQ(Slept(), 200u);
   EXPECT_EQ(Shown(), FreshTruth());
-  EXPECT_EQ(form.Tracker.State.HandLineY, 0);
-  EXPECT_EQ(form.Tracker.State.GameWindow, kNoWindow);
+  EXPECT_EQ(form.Tracker.CurrentRound().HandLineY, 0);
+  EXPECT_EQ(form.Tracker.CurrentRound().GameWindow, kNoWindow);
 
   form.Timer1Timer();
-  EXPECT_TRUE(form.Tracker.State.HandRead);
+  EXPECT_TRUE(form.Tracker.CurrentRound().HandRead);
   EXPECT_EQ(Shown(), SeenInHand(second));
 }
 
 TEST_F(FastTick, DuringTheDealAFoundLineAndAnEdgeOnTheLeftResetTheRound) {
   ShowHand(Cards(31, 15));  // the deal still running
   form.Timer1Timer();
-  EXPECT_GT(form.Tracker.State.HandLineY, 5);
+  EXPECT_GT(form.Tracker.CurrentRound().HandLineY, 5);
   EXPECT_EQ(Slept(), 100u);
 
   form.Timer1Timer();  // the left part shows an edge while armed
   EXPECT_EQ(Slept(), 200u);
-  EXPECT_EQ(form.Tracker.State.HandLineY, 0);
+  EXPECT_EQ(form.Tracker.CurrentRound().HandLineY, 0);
 
   const std::vector<Card> hand = Cards(31, 17);
   ShowHand(hand);
   form.Timer1Timer();
-  EXPECT_TRUE(form.Tracker.State.HandRead);
+  EXPECT_TRUE(form.Tracker.CurrentRound().HandRead);
   EXPECT_EQ(Shown(), SeenInHand(hand));
 }
 
-// The fields of the round reset, by name, as text: a difference reads as
-// the field's name and both values.
-std::map<std::string, std::string> RoundFields(const TrackingState& s) {
-  auto join = [](const auto& values) {
-    std::string text;
-    for (const auto v : values)
-      text += std::to_string(v) + " ";
-    return text;
-  };
-  return {
-      {"GameWindow", std::to_string(s.GameWindow)},
-      {"HandRead", std::to_string(s.HandRead)},
-      {"BottomDone", std::to_string(s.BottomDone)},
-      {"LeftPlayTaken", std::to_string(s.LeftPlayTaken)},
-      {"RightPlayTaken", std::to_string(s.RightPlayTaken)},
-      {"RoundArmed", std::to_string(s.RoundArmed)},
-      {"HandLineY", std::to_string(s.HandLineY)},
-      {"TableLineY", std::to_string(s.TableLineY)},
-      {"CardPitch", std::to_string(s.CardPitch)},
-      {"RefGlyphHeight", std::to_string(s.RefGlyphHeight)},
-      {"JokerCount", std::to_string(s.JokerCount)},
-      {"LeftCountSeen", std::to_string(s.LeftCountSeen)},
-      {"RightCountSeen", std::to_string(s.RightCountSeen)},
-      {"Tally", join(s.Tally)},
-      {"LastFeatures", join(s.LastFeatures)},
-      {"LastScores", join(s.LastScores)},
-      {"CardsCounted", std::to_string(s.CardsCounted)},
-  };
-}
-
-// A round that moves every field off its start value, ended by the next
-// deal: the state is back at its start, field by field, and a second reset
-// changes nothing, not even what the reset keeps (the window's rectangle,
-// the work images, the slots).
-TEST_F(FastTick, ANewRoundPutsEveryFieldBackToItsStart) {
-  SimDesktop other_desktop(1366, 768);
-  TForm1 started(other_desktop);
-  started.Create();
-  const std::map<std::string, std::string> start = RoundFields(started.Tracker.State);
-
-  // A hand with a joker, read; plays on both sides, counted.
+// A round that moves its fields off their start values (a joker read, plays
+// on both sides counted), ended by the next deal: the round is a fresh one,
+// and a second reset changes nothing, not even what the reset keeps (the
+// window's rectangle, the work images, the slots).
+TEST_F(FastTick, ANewRoundStartsFromAFreshRound) {
   auto has_joker = [](const std::vector<Card>& cards) {
     return std::any_of(cards.begin(), cards.end(), [](const Card& c) { return c.Rank >= 14; });
   };
@@ -207,9 +171,11 @@ TEST_F(FastTick, ANewRoundPutsEveryFieldBackToItsStart) {
   ShowRight(Ranks({9, 9, 9}, 1));
   form.Timer2Timer();
   form.Timer2Timer();
-  const std::map<std::string, std::string> played = RoundFields(form.Tracker.State);
-  for (const auto& [name, value] : start)
-    EXPECT_NE(played.at(name), value) << name << " is still at its start value";
+  const Round played = form.Tracker.CurrentRound();
+  EXPECT_TRUE(played.HandRead && played.LandlordCardsDone && !played.RoundArmed);
+  EXPECT_TRUE(played.Left.PlayTaken && played.Right.PlayTaken);
+  EXPECT_GT(played.Jokers.JokersSeen, 0);
+  EXPECT_EQ(played.CardsCounted, 17 + 2 + 3);
 
   // The hand shrinks (detection armed), and the next deal comes.
   ShowHand(std::vector<Card>(hand.begin(), hand.begin() + 8));
@@ -218,18 +184,21 @@ TEST_F(FastTick, ANewRoundPutsEveryFieldBackToItsStart) {
   Slept();
   form.Timer1Timer();
   ASSERT_EQ(Slept(), 200u);
-  EXPECT_EQ(RoundFields(form.Tracker.State), start);
+  EXPECT_EQ(form.Tracker.CurrentRound(), Round{});
   EXPECT_EQ(Shown(), FreshTruth());
 
-  const TrackingState reset = form.Tracker.State;
+  const Rect rect = form.Tracker.GameRect();
+  const PixelImage hand_work = form.Tracker.HandWorkImage();
+  const PixelImage table_work = form.Tracker.TableWorkImage();
+  const SlotArray slots = form.Tracker.HandSlots();
   form.Tracker.ResetRound();
-  EXPECT_EQ(RoundFields(form.Tracker.State), start);
-  EXPECT_EQ(form.Tracker.State.GameRect, reset.GameRect);
-  EXPECT_EQ(form.Tracker.State.HandWorkImage, reset.HandWorkImage);
-  EXPECT_EQ(form.Tracker.State.TableWorkImage, reset.TableWorkImage);
-  for (std::size_t i = 0; i < form.Tracker.State.HandSlots.size(); ++i) {
-    EXPECT_EQ(form.Tracker.State.HandSlots[i].EdgeX, reset.HandSlots[i].EdgeX) << i;
-    EXPECT_EQ(form.Tracker.State.HandSlots[i].Glyph, reset.HandSlots[i].Glyph) << i;
+  EXPECT_EQ(form.Tracker.CurrentRound(), Round{});
+  EXPECT_EQ(form.Tracker.GameRect(), rect);
+  EXPECT_EQ(form.Tracker.HandWorkImage(), hand_work);
+  EXPECT_EQ(form.Tracker.TableWorkImage(), table_work);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    EXPECT_EQ(form.Tracker.HandSlots()[i].EdgeX, slots[i].EdgeX) << i;
+    EXPECT_EQ(form.Tracker.HandSlots()[i].Glyph, slots[i].Glyph) << i;
   }
   EXPECT_EQ(Shown(), FreshTruth());
 }
@@ -244,15 +213,16 @@ void ShiftHandOutOfTheNewRoundRegion(GameTable& table) {
   table.Invalidate();
 }
 
-// The card pitch and the reference glyph height are measured once a round.
-// The game window closes after the hand was read and another one of
-// another size shows a hand in the same round (its left part empty, so no
-// new round begins): the hand is read again with what the first window
-// measured, 19 and 16 pixels, not the 22 and 18 of the second.
-TEST_F(FastTick, PitchAndGlyphHeightAreMeasuredOnceARound) {
+// The game window closes after the hand was read, and another one of
+// another size shows a full hand (its left part empty, so the new-round
+// check does not fire): that hand starts a new round in the same look, with
+// no wait. The card pitch and the reference glyph height are those of the
+// new window, 22 and 18 pixels, not the 19 and 16 that the first measured,
+// and the columns show the new hand alone.
+TEST_F(FastTick, ADealtHandInANewWindowStartsANewRound) {
   ReadAHand();
-  ASSERT_EQ(form.Tracker.State.CardPitch, 19);
-  ASSERT_EQ(form.Tracker.State.RefGlyphHeight, 16);
+  ASSERT_EQ(form.Tracker.CurrentRound().CardPitch, 19);
+  ASSERT_EQ(form.Tracker.CurrentRound().Jokers.RefGlyphHeight, 16);
 
   desktop.DestroyWindow(game->Window());
   SimulatedGame second(desktop, 890, 720);
@@ -262,15 +232,23 @@ TEST_F(FastTick, PitchAndGlyphHeightAreMeasuredOnceARound) {
   second.Table().Hand = hand;
   ShiftHandOutOfTheNewRoundRegion(second.Table());
 
-  form.Timer1Timer();  // the locked window is gone
-  EXPECT_FALSE(form.Tracker.State.HandRead);
+  form.Timer1Timer();  // the locked window is gone: a fresh round, the columns kept
+  EXPECT_FALSE(form.Tracker.CurrentRound().HandRead);
+  EXPECT_TRUE(form.Tracker.CurrentRound().ShowsLastRound);
+  EXPECT_NE(Shown(), FreshTruth());
+  Round gone;
+  gone.ShowsLastRound = true;
+  EXPECT_EQ(form.Tracker.CurrentRound(), gone);
   Slept();
   form.Timer1Timer();
   EXPECT_EQ(Slept(), 0u);
-  EXPECT_TRUE(form.Tracker.State.HandRead);
-  EXPECT_EQ(form.Tracker.State.GameWindow, second.Window());
-  EXPECT_EQ(form.Tracker.State.CardPitch, 19);
-  EXPECT_EQ(form.Tracker.State.RefGlyphHeight, 16);
+  EXPECT_TRUE(form.Tracker.CurrentRound().HandRead);
+  EXPECT_FALSE(form.Tracker.CurrentRound().ShowsLastRound);
+  EXPECT_EQ(form.Tracker.CurrentRound().GameWindow, second.Window());
+  EXPECT_EQ(form.Tracker.CurrentRound().CardPitch, 22);
+  EXPECT_EQ(form.Tracker.CurrentRound().Jokers.RefGlyphHeight, 18);
+  EXPECT_EQ(form.Tracker.CurrentRound().CardsCounted, 17);
+  EXPECT_EQ(Shown(), SeenInHand(hand));
 }
 
 // The reference height is that of the 16th card's glyph, the lowest card
@@ -281,9 +259,10 @@ TEST_F(FastTick, TheReferenceGlyphHeightIsTheSixteenthCards) {
   table().Hand = Ranks({2, 1, 13, 13, 12, 11, 10, 9, 8, 7, 6, 5, 5, 4, 3, 14, 3});
   table().Invalidate();
   form.Timer1Timer();
-  ASSERT_TRUE(form.Tracker.State.HandRead);
-  EXPECT_GT(form.Tracker.State.RefGlyphHeight, 0);
-  EXPECT_LT(form.Tracker.State.RefGlyphHeight, GlyphHeight(3, table().Geometry().GlyphSize));
+  ASSERT_TRUE(form.Tracker.CurrentRound().HandRead);
+  EXPECT_GT(form.Tracker.CurrentRound().Jokers.RefGlyphHeight, 0);
+  EXPECT_LT(form.Tracker.CurrentRound().Jokers.RefGlyphHeight,
+            GlyphHeight(3, table().Geometry().GlyphSize));
 }
 
 TEST_F(FastTick, TheLockedWindowClosedWhileAnotherLiesUnderTheCentre) {
@@ -294,10 +273,10 @@ TEST_F(FastTick, TheLockedWindowClosedWhileAnotherLiesUnderTheCentre) {
   desktop.DestroyWindow(game->Window());
 
   form.Timer1Timer();
-  EXPECT_EQ(form.Tracker.State.GameWindow, kNoWindow);
-  EXPECT_FALSE(form.Tracker.State.HandRead);
-  EXPECT_FALSE(form.Tracker.State.BottomDone);
-  EXPECT_TRUE(form.Tracker.State.RoundArmed);
+  EXPECT_EQ(form.Tracker.CurrentRound().GameWindow, kNoWindow);
+  EXPECT_FALSE(form.Tracker.CurrentRound().HandRead);
+  EXPECT_FALSE(form.Tracker.CurrentRound().LandlordCardsDone);
+  EXPECT_TRUE(form.Tracker.CurrentRound().RoundArmed);
   EXPECT_EQ(Shown(), SeenInHand(hand));  // the display keeps the round
 
   for (int i = 0; i < 20; ++i)
@@ -346,7 +325,7 @@ TEST(FastTickOnOtherWindows, NothingIsCountedFromWhatIsNotAGame) {
       form.Timer1Timer();
       form.Timer2Timer();
     }
-    EXPECT_FALSE(form.Tracker.State.HandRead);
+    EXPECT_FALSE(form.Tracker.CurrentRound().HandRead);
     EXPECT_EQ(ReadCounter(form), FreshTruth());
     desktop.DestroyWindow(window);
   }

@@ -3,6 +3,8 @@
 // and the platform must have the window's present picture.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/sim_desktop.h"
 #include "testing/table/simulated_game.h"
 
@@ -111,6 +113,61 @@ TEST(WholeRounds, ARoundAtAnotherWindowSizeAfterTheFirst) {
                              std::to_string(round.Height) + ", seed " + std::to_string(round.Seed);
     EXPECT_GT(PlayAndCompare(desktop, form, game, script, start, what), 3) << what;
     start += script.back().Time + 2000;
+  }
+}
+
+// The game window closes and the next round is played in a new window of
+// another size and place, whose table shows empty first. Where the new hand
+// shows whole at once (a client that reconnects, or joins a table whose
+// deal is over), the new-round check never sees the deal begin. The columns
+// keep the last round's counts until the new dealt hand is read, then show
+// the new round alone: its landlord's cards and plays read at the new
+// window's lines.
+TEST(WholeRounds, ANewWindowStartsANewRound) {
+  struct Case {
+    const char* What;
+    std::uint64_t Seed;
+    int Landlord;        // -1 at random
+    double PlayedShare;  // of the first round's events played before the close
+    int DealInterval;    // of the new round; 0: the hand shows whole at once
+  };
+  const Case cases[] = {
+      {"closed between rounds", 21, -1, 1.0, 0},
+      {"closed in the middle of a round", 22, -1, 0.5, 0},
+      {"the user landlord in both rounds", 23, 0, 1.0, 0},
+      {"the user landlord, closed mid-round", 24, 0, 0.4, 0},
+      {"a new deal dealt card by card", 25, 0, 0.6, 120},
+  };
+  for (const Case& c : cases) {
+    SimDesktop desktop(1920, 1080);
+    TForm1 form(desktop);
+    form.Create();
+    ScriptOptions first_options;
+    first_options.Landlord = c.Landlord;
+    first_options.TableWidth = 899;
+    first_options.TableHeight = 799;
+    auto first = std::make_unique<SimulatedGame>(desktop, 899, 799);
+    std::vector<Event> script = MakeScript(c.Seed, first_options);
+    script.resize(static_cast<std::size_t>(static_cast<double>(script.size()) * c.PlayedShare));
+    PlayAndCompare(desktop, form, *first, script, 1000, c.What);
+    SimTime now = 1000 + script.back().Time + 1000;
+    desktop.RunUntil(now);
+    const Truth last_round = ReadCounter(form);
+    ASSERT_NE(last_round, FreshTruth()) << c.What;
+    desktop.DestroyWindow(first->Window());
+
+    // An empty table in a new window, smaller and off the old one's place.
+    SimulatedGame second(desktop, 754, 683, 700, 250);
+    desktop.RunUntil(now += 1500);
+    EXPECT_EQ(ReadCounter(form), last_round) << c.What << ": the last round's counts stay";
+
+    ScriptOptions options;
+    options.Landlord = c.Landlord;
+    options.DealInterval = c.DealInterval;
+    const std::vector<Event> next = MakeScript(c.Seed + 100, options);
+    EXPECT_GT(PlayAndCompare(desktop, form, second, next, now, c.What), 3) << c.What;
+    desktop.RunUntil(now + next.back().Time + 1000);
+    EXPECT_EQ(ReadCounter(form), second.Table().Expected()) << c.What;
   }
 }
 

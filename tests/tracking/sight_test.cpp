@@ -17,7 +17,7 @@ Sight Expected(SightKind kind, int width = 0, int height = 0, int cards = 0) {
 }
 
 TEST_F(Sights, FollowTheRound) {
-  const Sight& sight = form.Tracker.State.LastSight;
+  const Sight& sight = form.Tracker.LastSight();
   EXPECT_EQ(sight, Sight{});  // before the first look
 
   // Nothing under the screen centre.
@@ -65,7 +65,7 @@ TEST_F(Sights, FollowTheRound) {
   ShowHand(Cards(22, 17));
   form.Timer1Timer();
   EXPECT_EQ(sight, Expected(SightKind::kWaitingForDeal, 754, 683));
-  EXPECT_EQ(form.Tracker.State.CardsCounted, 0);
+  EXPECT_EQ(form.Tracker.CurrentRound().CardsCounted, 0);
 }
 
 // A desktop whose monitor under the screen centre is scaled.
@@ -100,12 +100,12 @@ TEST(RefusedWindowSights, TellAScaledTableFromAWindowOfAnotherSize) {
     const int top = (1080 - c.Height) / 2;
     desktop.AddWindow({left, top, left + c.Width, top + c.Height});
     form.Timer1Timer();
-    const Sight& sight = form.Tracker.State.LastSight;
+    const Sight& sight = form.Tracker.LastSight();
     EXPECT_EQ(sight.Kind, c.Kind);
     EXPECT_EQ(sight.Width, c.Width);
     EXPECT_EQ(sight.Height, c.Height);
     EXPECT_EQ(sight.ScalePercent, c.Kind == SightKind::kScaled ? c.Scale : 100);
-    EXPECT_EQ(form.Tracker.State.GameWindow, kNoWindow);
+    EXPECT_EQ(form.Tracker.CurrentRound().GameWindow, kNoWindow);
   }
 }
 

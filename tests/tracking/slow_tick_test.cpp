@@ -39,7 +39,7 @@ TEST_F(SlowTick, APlayIsCountedAtTheSecondOfTwoAgreeingLooks) {
   form.Timer2Timer();
   EXPECT_EQ(Slept(), 200u);
   EXPECT_EQ(Shown(), expected);
-  EXPECT_TRUE(form.Tracker.State.BottomDone);
+  EXPECT_TRUE(form.Tracker.CurrentRound().LandlordCardsDone);
 
   form.Timer2Timer();
   Counted(play, Seat::kLeft);
@@ -212,8 +212,8 @@ TEST_P(TableLine, IsUsedFromRow10) {
   table().MutableGeometry().TableTop = table().Geometry().TableStrip.Top + row;
   ShowLeft(Ranks({2}));
   form.Timer2Timer();
-  EXPECT_EQ(form.Tracker.State.TableLineY, row >= 10 ? row : 0);  // searched from row 10
-  EXPECT_EQ(form.Tracker.State.BottomDone, row >= 10);
+  EXPECT_EQ(form.Tracker.CurrentRound().TableLineY, row >= 10 ? row : 0);  // searched from row 10
+  EXPECT_EQ(form.Tracker.CurrentRound().LandlordCardsDone, row >= 10);
   EXPECT_EQ(Slept(), row >= 10 ? 200u : 0u);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, TableLine, ::testing::Values(9, 10, 11));

@@ -78,7 +78,7 @@ class TickTest : public ::testing::Test {
     std::vector<Card> hand = Cards(seed, 17);
     ShowHand(hand);
     form.Timer1Timer();
-    EXPECT_TRUE(form.Tracker.State.HandRead);
+    EXPECT_TRUE(form.Tracker.CurrentRound().HandRead);
     Slept();
     return hand;
   }

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <map>
 
-#include "app/main_form.h"
 #include "capture/capture.h"
 #include "imaging/binarize.h"
 #include "imaging/scanners.h"
 #include "platform/sim_desktop.h"
 #include "recognition/recognize.h"
+#include "resources/resources.h"
+#include "tracking/card_readers.h"
 #include "tracking/regions.h"
 
 namespace qv::inspect {
@@ -64,31 +65,45 @@ int PitchOfHandRow(const PixelImage& strip, int line) {
   return pitch;
 }
 
-// The first card of a run whose glyph box the readers turned down.
-void GlyphProblem(const SlotArray& slots, int count, PartReading& part) {
-  for (int i = 0; i < count; ++i) {
-    const Rect& r = slots[i].GlyphRect;
-    if (GlyphBoxTooSmall(r)) {
-      part.RefusedSlot = i;
-      part.RefusedGlyph = r;
-      part.Problem = Format("card %d: glyph box %d x %d, too small (more than %d x %d needed)", i,
-                            r.Right - r.Left, r.Bottom - r.Top, kMinGlyphSpan, kMinGlyphRise);
-      return;
-    }
+// What one picture's looks carry from part to part, as a round would: the
+// measured lines and pitch, the jokers found, the slots the readers cut
+// into, the state of each side of the table.
+struct Look {
+  PixelImage HandStrip, HandWork;
+  PixelImage TableStrip, TableWork;
+  const PixelImage& Model = resources::ModelPicture();
+  std::int32_t CardPitch = 0;
+  JokerContext Jokers;
+  SlotArray HandSlots, LeftSlots, RightSlots;
+  SideState LeftSide, RightSide;
+
+  StripPair Hand() const { return {HandWork, HandStrip}; }
+  StripPair Table() const { return {TableWork, TableStrip}; }
+};
+
+// The problem of a card whose glyph box the reader turned down.
+void GlyphProblem(const RowReading& reading, PartReading& part) {
+  if (reading.RefusedCard < 0) {
+    part.Problem = "a glyph box too small";
+    return;
   }
-  part.Problem = "a glyph box too small";
+  const Rect& r = reading.Cards[static_cast<std::size_t>(reading.RefusedCard)].GlyphBox;
+  part.RefusedSlot = reading.RefusedCard;
+  part.RefusedGlyph = r;
+  part.Problem =
+      Format("card %d: glyph box %d x %d, too small (more than %d x %d needed)",
+             reading.RefusedCard, r.Right - r.Left, r.Bottom - r.Top, kMinGlyphSpan, kMinGlyphRise);
 }
 
-void TakeEdges(const SlotArray& slots, int count, PartReading& part) {
+void TakeEdges(const RowReading& reading, int count, PartReading& part) {
   part.Edges.clear();
   for (int i = 0; i < std::min(count, kSlotCount); ++i)
-    part.Edges.push_back(slots[i].EdgeX);
+    part.Edges.push_back(reading.Cards[static_cast<std::size_t>(i)].EdgeX);
 }
 
 // The program's own RecognizeCards on the run, with a record of what it
-// decided about each card; the per-card decisions must add up to its Tally.
-void Recognise(TForm1& form, SlotArray& slots, int count, PartReading& part) {
-  TrackingState& s = form.Tracker.State;
+// decided about each card; the per-card decisions must add up to its tally.
+void Recognise(Look& look, SlotArray& slots, int count, PartReading& part) {
   part.Cards.clear();
   for (int i = 0; i < count; ++i) {
     CardReading card;
@@ -100,13 +115,15 @@ void Recognise(TForm1& form, SlotArray& slots, int count, PartReading& part) {
     part.Cards.push_back(card);
   }
 
-  std::vector<CardDecision> decisions;
-  RecognizeCards(s, form.Img_MoBan_GuiYi.Picture, slots, count, &decisions);
-  part.Tally = s.Tally;
+  const RunRecognition run =
+      RecognizeCards(look.Jokers, look.Model, slots, count, CardRecord::kKeep);
+  look.Jokers.JokersSeen += run.JokersFound;
+  part.Tally = run.Tally;
+  part.Unnamed = run.Unnamed;
   TallyCounts sum{};
-  for (std::size_t i = 0; i < part.Cards.size() && i < decisions.size(); ++i) {
+  for (std::size_t i = 0; i < part.Cards.size() && i < run.Cards.size(); ++i) {
     CardReading& card = part.Cards[i];
-    const CardDecision& decision = decisions[i];
+    const CardDecision& decision = run.Cards[i];
     card.JokerTested = decision.JokerTested;
     card.Joker = decision.Joker;
     card.Scored = decision.Scored;
@@ -115,131 +132,131 @@ void Recognise(TForm1& form, SlotArray& slots, int count, PartReading& part) {
     card.Rank = decision.Card;
     if (card.Rank > 0) ++sum[static_cast<std::size_t>(TallySlotOf(card.Rank))];
   }
-  part.TallyAgrees = sum == s.Tally && decisions.size() == part.Cards.size();
+  part.TallyAgrees = sum == run.Tally && run.Cards.size() == part.Cards.size();
 }
 
-void ReadHand(TForm1& form, const PixelImage& strip, Reading& r) {
-  TrackingState& s = form.Tracker.State;
+void ReadHand(Look& look, Reading& r) {
   PartReading& part = r.Hand;
-  const int n = form.Tracker.ReadDealtHand(strip);
-  part.LineY = s.HandLineY;
-  if (n == kDealtCards) {
+  const RowReading reading = ReadDealtHand(look.Hand(), look.CardPitch, look.HandSlots);
+  part.LineY = reading.LineY;
+  part.Step = reading.Stopped;
+  if (reading.Stopped == ReadStep::kRead || reading.Stopped == ReadStep::kGlyph) {
+    look.CardPitch = reading.Pitch;
+  }
+  if (reading.Count == kDealtCards) {
     part.Read = true;
-    TakeEdges(s.HandSlots, kDealtCards, part);
-    Recognise(form, s.HandSlots, kDealtCards, part);
+    look.Jokers.RefGlyphHeight = reading.GlyphHeight;
+    TakeEdges(reading, kDealtCards, part);
+    Recognise(look, look.HandSlots, kDealtCards, part);
     return;
   }
-  if (s.HandLineY <= kLowestHandLine) {
-    part.Problem = s.HandLineY == 0 ? "no top line in the hand strip"
-                                    : Format(
-                                          "the hand's top line at row %d is too high "
-                                          "(below row %d needed)",
-                                          s.HandLineY, kLowestHandLine);
+  if (reading.LineY <= kLowestHandLine) {
+    part.Problem = reading.LineY == 0 ? "no top line in the hand strip"
+                                      : Format(
+                                            "the hand's top line at row %d is too high "
+                                            "(below row %d needed)",
+                                            reading.LineY, kLowestHandLine);
     return;
   }
-  SlotArray scratch;
-  const int edges = FindCardEdges(strip, regions::DealtEdges(strip.Width(), s.HandLineY), scratch);
-  TakeEdges(scratch, edges, part);
-  if (edges != kDealtCards) {
-    part.Problem = Format("%d edges where %d are needed (under the top line at row %d)", edges,
-                          kDealtCards, s.HandLineY);
+  TakeEdges(reading, reading.EdgeCount, part);
+  if (reading.EdgeCount != kDealtCards) {
+    part.Problem = Format("%d edges where %d are needed (under the top line at row %d)",
+                          reading.EdgeCount, kDealtCards, reading.LineY);
     return;
   }
-  GlyphProblem(s.HandSlots, kDealtCards, part);
+  GlyphProblem(reading, part);
 }
 
-void ReadLandlord(TForm1& form, const PixelImage& strip, Reading& r) {
-  TrackingState& s = form.Tracker.State;
+void ReadLandlord(Look& look, Reading& r) {
   PartReading& part = r.Landlord;
   const int hand_line = r.HandLineY;
   if (hand_line <= kLowestHandLine) {
     part.Problem = "no top line of the hand to look above";
     return;
   }
-  if (form.Tracker.ReadBottomCards(strip, hand_line)) {
+  const RowReading reading =
+      ReadLandlordCards(look.Hand(), hand_line, look.CardPitch, look.HandSlots);
+  part.LineY = reading.LineY;
+  part.Step = reading.Stopped;
+  if (reading.Count == kLandlordCards) {
     part.Read = true;
-    part.LineY = FindRowTopLine(strip, regions::LandlordTopLine(strip.Width(), hand_line));
-    TakeEdges(s.HandSlots, kLandlordCards, part);
-    Recognise(form, s.HandSlots, kLandlordCards, part);
+    TakeEdges(reading, kLandlordCards, part);
+    Recognise(look, look.HandSlots, kLandlordCards, part);
     return;
   }
-  part.LineY = FindRowTopLine(strip, regions::LandlordTopLine(strip.Width(), hand_line));
-  if (part.LineY <= kLowestHandLine) {
+  if (reading.LineY <= kLowestHandLine) {
     part.Problem = Format("no top line above the hand's line at row %d", hand_line);
     part.LineY = 0;
     return;
   }
-  SlotArray scratch;
-  const int edges =
-      FindCardEdges(strip, regions::LandlordEdges(strip.Width(), part.LineY), scratch);
-  TakeEdges(scratch, edges, part);
-  if (edges != kLandlordCards) {
-    part.Problem = Format("%d edges where %d are needed (under the top line at row %d)", edges,
-                          kLandlordCards, part.LineY);
+  TakeEdges(reading, reading.EdgeCount, part);
+  if (reading.EdgeCount != kLandlordCards) {
+    part.Problem = Format("%d edges where %d are needed (under the top line at row %d)",
+                          reading.EdgeCount, kLandlordCards, reading.LineY);
     return;
   }
-  GlyphProblem(s.HandSlots, kLandlordCards, part);
+  GlyphProblem(reading, part);
 }
 
 // Both plays, looked at twice as two slow ticks would, so that a play whose
 // size two looks agree on is read.
-void ReadPlays(TForm1& form, const PixelImage& strip, Reading& r) {
-  TrackingState& s = form.Tracker.State;
-  s.TableLineY = FindRowTopLine(strip, regions::TableTopLine(strip.Width(), strip.Height()));
-  r.TableLineY = s.TableLineY;
-  r.Left.LineY = r.Right.LineY = s.TableLineY;
-  if (s.TableLineY < kLowestTableLine) {
+void ReadPlays(Look& look, Reading& r) {
+  const PixelImage& strip = look.TableWork;
+  const std::int32_t line =
+      FindRowTopLine(strip, regions::TableTopLine(strip.Width(), strip.Height()));
+  r.TableLineY = line;
+  r.Left.LineY = r.Right.LineY = line;
+  if (line < kLowestTableLine) {
     r.Left.Problem = r.Right.Problem =
-        s.TableLineY == 0 ? std::string("no top line in the table strip")
-                          : Format(
-                                "the table's top line at row %d is too high (row %d or below "
-                                "needed)",
-                                s.TableLineY, kLowestTableLine);
-    return;
-  }
-  const int left_outer =
-      FindOuterCardEdge(strip, regions::LeftPlayOuter(strip.Width(), s.TableLineY));
-  const int right_outer =
-      FindOuterCardEdge(strip, regions::RightPlayOuter(strip.Width(), s.TableLineY));
-  r.Left.OuterEdge = left_outer;
-  r.Right.OuterEdge = right_outer;
-  if (s.CardPitch <= 0) {
-    for (PartReading* part : {&r.Left, &r.Right}) {
-      part->Problem = part->OuterEdge == 0
-                          ? "no card at that end of the table's row"
-                          : "no card pitch to follow the play by: no hand row in the picture";
-    }
+        line == 0 ? std::string("no top line in the table strip")
+                  : Format(
+                        "the table's top line at row %d is too high (row %d or below "
+                        "needed)",
+                        line, kLowestTableLine);
     return;
   }
 
-  int left = 0, right = 0;
-  for (int look = 0; look < 2; ++look) {
-    left = form.Tracker.ReadLeftPlay(strip);
-    right = form.Tracker.ReadRightPlay(strip);
-  }
-  const struct {
+  struct SideLook {
+    Side Which;
     PartReading& Part;
     SlotArray& Slots;
-    int Count;
-    int Traced;
-  } sides[] = {{r.Left, s.LeftSlots, left, s.LeftCountSeen},
-               {r.Right, s.RightSlots, right, s.RightCountSeen}};
-  for (const auto& side : sides) {
-    TakeEdges(side.Slots, side.Traced, side.Part);
-    if (side.Part.OuterEdge == 0) {
-      side.Part.Problem = "no card at that end of the table's row";
-    } else if (side.Traced == 0) {
-      side.Part.Problem =
-          Format("no card edge traced from the outer card at column %d", side.Part.OuterEdge);
-    } else if (side.Count == 0) {
-      GlyphProblem(side.Slots, side.Traced, side.Part);
+    SideState& State;
+    RowReading Last;
+  } sides[] = {{Side::kLeft, r.Left, look.LeftSlots, look.LeftSide, {}},
+               {Side::kRight, r.Right, look.RightSlots, look.RightSide, {}}};
+  // In the order of the slow tick: the left play, then the right. Without a
+  // pitch one look shows where the outer cards lie.
+  for (int round = 0; round < (look.CardPitch > 0 ? 2 : 1); ++round) {
+    for (SideLook& side : sides) {
+      side.Last = ReadPlay(look.Table(), side.Which, line, look.CardPitch, side.State, side.Slots);
+      side.Part.OuterEdge = side.Last.OuterEdge;
+      side.Part.Step = side.Last.Stopped;
     }
   }
-  // In the order of the slow tick: the left play, then the right.
-  for (const auto& side : sides) {
-    if (side.Count > 0) {
+  if (look.CardPitch <= 0) {
+    for (SideLook& side : sides) {
+      side.Part.Problem = side.Part.OuterEdge == 0
+                              ? "no card at that end of the table's row"
+                              : "no card pitch to follow the play by: no hand row in the picture";
+    }
+    return;
+  }
+  for (SideLook& side : sides) {
+    const int traced = side.Last.EdgeCount;
+    TakeEdges(side.Last, traced, side.Part);
+    if (side.Part.OuterEdge == 0) {
+      side.Part.Problem = "no card at that end of the table's row";
+    } else if (traced == 0) {
+      side.Part.Problem =
+          Format("no card edge traced from the outer card at column %d", side.Part.OuterEdge);
+    } else if (side.Last.Count == 0) {
+      GlyphProblem(side.Last, side.Part);
+    }
+  }
+  for (SideLook& side : sides) {
+    if (side.Last.Count > 0) {
       side.Part.Read = true;
-      Recognise(form, side.Slots, side.Count, side.Part);
+      Recognise(look, side.Slots, side.Last.Count, side.Part);
     }
   }
 }
@@ -280,9 +297,9 @@ std::optional<Rect> WindowOfPicture(const PixelImage& picture, const Options& op
 
 // The game window as the fast tick finds it, and the strips it would copy;
 // false, with the reason, when it finds none.
-bool FindWindow(SimDesktop& desktop, TrackingState& s, Reading& r) {
+bool FindWindow(SimDesktop& desktop, Rect& window, Reading& r) {
   bool window_seen = false;
-  if (FindGameWindow(desktop, s.GameRect, &window_seen) == kNoWindow) {
+  if (FindGameWindow(desktop, window, &window_seen) == kNoWindow) {
     if (!window_seen) {
       const ScreenPoint centre = ScreenCentre(desktop);
       r.Problem = Format("no window under the screen centre (%d, %d)", centre.X, centre.Y);
@@ -290,12 +307,12 @@ bool FindWindow(SimDesktop& desktop, TrackingState& s, Reading& r) {
       r.Problem = Format(
           "the window under the screen centre is %d x %d: not of the accepted size (701..899 x "
           "601..799)",
-          s.GameRect.Right - s.GameRect.Left, s.GameRect.Bottom - s.GameRect.Top);
+          window.Right - window.Left, window.Bottom - window.Top);
     }
     return false;
   }
   r.WindowFound = true;
-  r.Window = s.GameRect;
+  r.Window = window;
   r.HandStrip = HandStripRect(r.Window);
   r.TableStrip = TableStripRect(r.Window);
   return true;
@@ -304,19 +321,19 @@ bool FindWindow(SimDesktop& desktop, TrackingState& s, Reading& r) {
 // What the landlord's cards and the plays need of earlier looks: the hand's
 // line, the pitch and the glyph height, from the dealt hand when it was read
 // here, else from the hand row or the caller.
-void TakeEarlierLooks(TrackingState& s, const Options& options, Reading& r) {
-  r.HandLineY = r.Hand.Read ? s.HandLineY : LowestTopLine(s.HandWorkImage);
-  if (s.CardPitch > 0) {
+void TakeEarlierLooks(Look& look, const Options& options, Reading& r) {
+  r.HandLineY = r.Hand.Read ? r.Hand.LineY : LowestTopLine(look.HandWork);
+  if (look.CardPitch > 0) {
     r.PitchSource = "dealt hand";
   } else if (options.Pitch > 0) {
-    s.CardPitch = options.Pitch;
+    look.CardPitch = options.Pitch;
     r.PitchSource = "given";
   } else if (r.HandLineY > kLowestHandLine) {
-    s.CardPitch = PitchOfHandRow(s.HandWorkImage, r.HandLineY);
-    if (s.CardPitch > 0) r.PitchSource = "hand row";
+    look.CardPitch = PitchOfHandRow(look.HandWork, r.HandLineY);
+    if (look.CardPitch > 0) r.PitchSource = "hand row";
   }
-  if (s.RefGlyphHeight <= 0 && options.RefGlyphHeight > 0) {
-    s.RefGlyphHeight = options.RefGlyphHeight;
+  if (look.Jokers.RefGlyphHeight <= 0 && options.RefGlyphHeight > 0) {
+    look.Jokers.RefGlyphHeight = options.RefGlyphHeight;
   }
 }
 
@@ -338,27 +355,24 @@ Reading Inspect(const PixelImage& picture, const Options& options) {
                              Blit(picture, out, -(at.Left + area.Left), -(at.Top + area.Top));
                            });
 
-  // A main form that never shows its own window: the counter's window would
-  // lie over the picture's top right.
-  TForm1 form(desktop);
-  form.Tracker.State.StartUp();
-  TrackingState& s = form.Tracker.State;
-  if (!FindWindow(desktop, s, r)) return r;
+  Rect game_rect;
+  if (!FindWindow(desktop, game_rect, r)) return r;
+  Look look;
 
   // The fast tick: the dealt hand, then the landlord's cards.
-  CaptureHandStrip(desktop, s.GameRect, form.Image1.Picture, s.HandWorkImage);
-  BinarizeBitmap(s.HandWorkImage);
-  ReadHand(form, s.HandWorkImage, r);
-  TakeEarlierLooks(s, options, r);
-  ReadLandlord(form, s.HandWorkImage, r);
+  CaptureHandStrip(desktop, game_rect, look.HandStrip, look.HandWork);
+  BinarizeBitmap(look.HandWork);
+  ReadHand(look, r);
+  TakeEarlierLooks(look, options, r);
+  ReadLandlord(look, r);
 
   // The slow tick.
-  CaptureTableStrip(desktop, s.GameRect, form.Image2.Picture, s.TableWorkImage);
-  BinarizeBitmap(s.TableWorkImage);
-  ReadPlays(form, s.TableWorkImage, r);
+  CaptureTableStrip(desktop, game_rect, look.TableStrip, look.TableWork);
+  BinarizeBitmap(look.TableWork);
+  ReadPlays(look, r);
 
-  r.CardPitch = s.CardPitch;
-  r.RefGlyphHeight = s.RefGlyphHeight;
+  r.CardPitch = look.CardPitch;
+  r.RefGlyphHeight = look.Jokers.RefGlyphHeight;
   return r;
 }
 

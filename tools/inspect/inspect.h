@@ -30,7 +30,8 @@
 
 #include "imaging/pixel_image.h"
 #include "recognition/features.h"
-#include "tracking/tracking_state.h"
+#include "recognition/recognize.h"
+#include "tracking/card_readers.h"
 
 namespace qv::inspect {
 
@@ -54,6 +55,8 @@ struct PartReading {
   // Why nothing was read, in plain words; empty when read, or when the part
   // simply shows nothing (no play on that side).
   std::string Problem;
+  // Where the reader stopped (ReadStep::kRead when the run was read).
+  ReadStep Step = ReadStep::kTopLine;
   int LineY = 0;           // top line of the row, strip rows
   int OuterEdge = 0;       // plays: the outer card's left border
   std::vector<int> Edges;  // card edges found, strip columns
@@ -65,6 +68,8 @@ struct PartReading {
   // per-card decisions add up to it.
   TallyCounts Tally{};
   bool TallyAgrees = true;
+  // Cards whose glyph was cut but not named.
+  int Unnamed = 0;
 
   std::vector<int> Ranks() const;
 };

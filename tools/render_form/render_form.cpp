@@ -127,10 +127,10 @@ int main(int argc, char** argv) {
                  out + "/counter-start.png");
 
   for (const Run& run : kRound) {
-    form.Tracker.State.Tally.fill(0);
+    qv::TallyCounts tally{};
     for (std::size_t k = 0; k < run.Counts.size(); ++k)
-      form.Tracker.State.Tally[k] = run.Counts[k];
-    form.Display.ShowTally(run.Kind, form.Tracker.State.Tally);
+      tally[k] = run.Counts[k];
+    form.Display.ShowTally(run.Kind, tally);
   }
   form.Repaint();
   ok = Save(Grab(desktop, desktop.MainWindow(), qv::resources::Text::kFormCaption, true),

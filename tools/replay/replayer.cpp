@@ -142,8 +142,8 @@ class TickObserver : public PlatformClient {
   void OnTimer(int timer_id) override {
     const std::int64_t at = desktop_.Now();
     const Columns before = ReadColumns(form_.Display);
-    const bool hand_read = form_.Tracker.State.HandRead;
-    const bool bottom_done = form_.Tracker.State.BottomDone;
+    const bool hand_read = form_.Tracker.CurrentRound().HandRead;
+    const bool landlord_done = form_.Tracker.CurrentRound().LandlordCardsDone;
     form_.OnTimer(timer_id);
     const Columns after = ReadColumns(form_.Display);
     if (after == before) return;
@@ -162,9 +162,9 @@ class TickObserver : public PlatformClient {
     Cause why = Cause::kOther;
     if (after == FreshColumns()) {
       why = Cause::kNewRound;
-    } else if (!hand_read && form_.Tracker.State.HandRead) {
+    } else if (!hand_read && form_.Tracker.CurrentRound().HandRead) {
       why = Cause::kDealtHand;
-    } else if (!bottom_done && form_.Tracker.State.BottomDone) {
+    } else if (!landlord_done && form_.Tracker.CurrentRound().LandlordCardsDone) {
       why = Cause::kLandlordCards;
     }
     Add(at, why, why == Cause::kNewRound ? std::vector<int>{} : Gained(after.Unseen, before.Unseen),
