@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "resources/png_io.h"
+#include "resources/picture_reader.h"
 #include "tools/inspect/inspect.h"
 
 namespace qv::inspect {
@@ -68,9 +68,15 @@ const std::vector<Sample>& Samples() {
       sidecar.replace_extension(".json");
       std::ifstream in(sidecar);
       s.Expected = json::parse(in, nullptr, false);
+      if (s.Expected.is_discarded()) {
+        ADD_FAILURE() << s.Name << ": no readable sidecar";
+        continue;
+      }
+      // Through the same way in as the inspector's files.
       PixelImage picture;
-      if (s.Expected.is_discarded() || !ReadPng(png.string(), picture)) {
-        ADD_FAILURE() << s.Name << ": no readable picture or sidecar";
+      std::string reason;
+      if (!ReadPicture(png, PictureLimits{}, picture, reason)) {
+        ADD_FAILURE() << s.Name << ": " << reason;
         continue;
       }
       Options options;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "capture/strips.h"
-#include "resources/png_io.h"
+#include "resources/picture_reader.h"
 #include "testing/fuzz/frame_codec.h"
 #include "tools/inspect/inspect.h"
 
@@ -31,8 +31,9 @@ void Save(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 
 PixelImage Load(const fs::path& path) {
   PixelImage picture;
-  if (!ReadPng(path.string(), picture)) {
-    std::fprintf(stderr, "make_fuzz_seeds: cannot read %s\n", path.c_str());
+  std::string reason;
+  if (!ReadPicture(path, PictureLimits{}, picture, reason)) {
+    std::fprintf(stderr, "make_fuzz_seeds: %s: %s\n", path.c_str(), reason.c_str());
     std::exit(1);
   }
   return picture;
