@@ -123,8 +123,8 @@ void StripLook::Look(Platform& platform, const Rect& window_rect, const Rect& pa
     --wide_looks_left_;
     ++wider_looks_;
   }
-  platform.CaptureScreenPart(strip, wide ? from_top : Rect{0, p.Top, p.Right, p.Bottom},
-                             colour_strip);
+  const Rect copied = wide ? from_top : Rect{0, p.Top, p.Right, p.Bottom};
+  platform.CaptureScreenPart(strip, copied, colour_strip);
   // A strip the platform refuses to copy (empty, absurdly large) comes back
   // empty, and so does its work copy.
   if (colour_strip.Width() != w || colour_strip.Height() != h) {
@@ -134,16 +134,43 @@ void StripLook::Look(Platform& platform, const Rect& window_rect, const Rect& pa
   if (work_copy.Width() != w || work_copy.Height() != h) {
     work_copy.SetSize(static_cast<int>(w), static_cast<int>(h));
   }
-  if (empty) return;
+  if (empty) return Noise(Rect{}, Rect{}, colour_strip, work_copy);
   if (wide) {
     BinarizePart(colour_strip, work_copy, from_top, 255);
-    return;
+    return Noise(from_top, from_top, colour_strip, work_copy);
   }
-  if (BinarizePart(colour_strip, work_copy, p, p.Top == 0 ? 255 : -1)) return;
+  if (BinarizePart(colour_strip, work_copy, p, p.Top == 0 ? 255 : -1)) {
+    return Noise(copied, p, colour_strip, work_copy);
+  }
   wide_looks_left_ = kWideLooksAfterOpenCarry;
   ++wider_looks_;
   platform.CaptureScreenPart(strip, from_top, colour_strip);
   BinarizePart(colour_strip, work_copy, from_top, 255);
+  Noise(from_top, from_top, colour_strip, work_copy);
+}
+
+void StripLook::Noise(const Rect& copied, const Rect& binarised, PixelImage& colour_strip,
+                      PixelImage& work_copy) {
+  if (!noise_) return;
+  const auto fill = [this](PixelImage& image, const Rect& kept) {
+    for (int y = 0; y < image.Height(); ++y) {
+      std::uint8_t* row = image.Row(y);
+      for (int x = 0; x < image.Width(); ++x) {
+        if (x >= kept.Left && x < kept.Right && y >= kept.Top && y < kept.Bottom) continue;
+        noise_seed_ = noise_seed_ * 1664525u + 1013904223u;
+        // Black, white and colours in between, as a binarised strip and a
+        // colour strip hold them.
+        const std::uint32_t v = noise_seed_ >> 8;
+        const bool two_tone = (v & 1) != 0;
+        for (std::size_t c = 0; c < kBpp; ++c) {
+          row[static_cast<std::size_t>(x) * kBpp + c] =
+              two_tone ? ((v & 2) != 0 ? 255 : 0) : static_cast<std::uint8_t>(v >> (8 * c));
+        }
+      }
+    }
+  };
+  fill(colour_strip, copied);
+  fill(work_copy, binarised);
 }
 
 }  // namespace qv

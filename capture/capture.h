@@ -57,10 +57,20 @@ class StripLook {
   // or a recent look's was.
   int WiderLooks() const { return wider_looks_; }
 
+  // For the tests that show that a tick reads nothing outside its part:
+  // after each look, every pixel of both images outside what the look
+  // copied and binarised is overwritten with noise, new at every look.
+  void FillOutsideWithNoise(bool on) { noise_ = on; }
+
  private:
+  void Noise(const Rect& copied, const Rect& binarised, PixelImage& colour_strip,
+             PixelImage& work_copy);
+
   Strip strip_;
   int wider_looks_ = 0;
   int wide_looks_left_ = 0;  // looks still to copy from the top at once
+  bool noise_ = false;
+  std::uint32_t noise_seed_ = 1;
 };
 
 // A part that stands for the whole strip, whatever its size.

@@ -417,6 +417,25 @@ TEST_F(StripLookTest, APartBeyondTheScreenIsBlackThereAsAWholeCopyIs) {
   EXPECT_EQ(colour.Pixel(20, 75), MakeColour(0, 0, 0));    // beyond the screen
 }
 
+TEST_F(StripLookTest, NoiseOutsideThePartLeavesThePartAsItWas) {
+  Paint(false);
+  PixelImage whole_colour, whole_work;
+  WholeCopy(Strip::kHand, whole_colour, whole_work);
+  StripLook look(Strip::kHand);
+  look.FillOutsideWithNoise(true);
+  const Rect part{12, 41, 160, 77};
+  PixelImage colour, work, noise_before;
+  for (int i = 0; i < 2; ++i) {
+    look.Look(desk, window_rect, part, colour, work);
+    EXPECT_TRUE(SameIn(colour, whole_colour, {0, 41, 160, 77}));
+    EXPECT_TRUE(SameIn(work, whole_work, part));
+    // Outside, noise, and new noise at every look.
+    EXPECT_FALSE(SameIn(work, whole_work, {0, 0, 633, 41}));
+    EXPECT_FALSE(SameIn(work, noise_before, {0, 0, 633, 41}));
+    noise_before = work;
+  }
+}
+
 TEST_F(StripLookTest, AStripThePlatformRefusesLeavesBothImagesEmpty) {
   const Rect huge{0, 0, 2'000'000'000, 2'000'000'000};
   StripLook look(Strip::kTable);
