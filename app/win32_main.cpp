@@ -12,7 +12,6 @@
 
 #include "app/main_form.h"
 #include "platform/win32_platform.h"
-#include "replay/form_columns.h"
 #include "replay/recording_platform.h"
 #include "replay/win32_file_output.h"
 
@@ -114,7 +113,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
       qv::TForm1 form(used);
       if (recorder) {
         form.Caption += kRecordingMark;
-        recorder->SetColumnsReader([&form] { return qv::replay::ReadColumns(form.Display); });
+        recorder->SetColumnsReader([&form] { return form.Display.Shown(); });
       }
       form.Create();
       result = used.Run();

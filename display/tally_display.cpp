@@ -111,6 +111,8 @@ void TallyDisplay::ShowTally(TallyKind kind, const TallyCounts& tally) {
 }
 
 TallyColumns TallyDisplay::Shown() const {
+  // Before the images exist the counter shows a round's start.
+  if (!Built()) return FreshTallyColumns();
   TallyColumns shown;
   for (int k = 0; k < kImagesPerColumn; ++k) {
     const Image& middle = At(TallyColumn::kUnseen, k);

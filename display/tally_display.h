@@ -50,7 +50,7 @@ class TallyDisplay {
   void ResetTallyDisplay();
 
   // The counts the columns show, read from the images' places and
-  // visibility as a player reads them; Build first.
+  // visibility as a player reads them; a round's start before Build.
   TallyColumns Shown() const;
 
   // The image of tally slot `slot` (0..14) in `column`; Build first.

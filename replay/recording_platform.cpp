@@ -210,7 +210,7 @@ void RecordingPlatform::PlaceMainWindowTopmost(int x, int y) {
 void RecordingPlatform::PresentMainWindow(const PixelImage& client) {
   inner_.PresentMainWindow(client);
   if (!columns_reader_ || !writer_.Recording()) return;
-  const Columns columns = columns_reader_();
+  const TallyColumns columns = columns_reader_();
   if (shown_ && *shown_ == columns) return;
   shown_ = columns;
   IndexLine line;

@@ -24,7 +24,7 @@ class RecordingPlatform : public Platform {
   // first reading.
   using Clock = std::function<std::int64_t()>;
   // What the counter's columns show now; asked after each present.
-  using ColumnsReader = std::function<Columns()>;
+  using ColumnsReader = std::function<TallyColumns()>;
 
   RecordingPlatform(Platform& inner, FolderWriter& writer, Clock clock);
   ~RecordingPlatform() override;
@@ -90,7 +90,7 @@ class RecordingPlatform : public Platform {
   std::map<WindowHandle, WindowSeen> windows_;
   int next_id_ = 1;
   std::map<std::string, StripSeen> strips_;
-  std::optional<Columns> shown_;
+  std::optional<TallyColumns> shown_;
 };
 
 }  // namespace qv::replay

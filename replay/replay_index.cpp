@@ -69,10 +69,6 @@ std::optional<IndexLine> Fail(std::string& error, std::string message) {
 
 }  // namespace
 
-Columns FreshColumns() {
-  return FreshTallyColumns();
-}
-
 bool IsPictureFileName(std::string_view name) {
   constexpr std::string_view kSuffix = ".png";
   if (name.size() <= kSuffix.size() || name.size() > 64 || name.front() == '.') return false;

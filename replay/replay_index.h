@@ -46,11 +46,6 @@ inline constexpr int kMaxWindowId = 1'000'000;
 inline constexpr int kMaxShownCount = 99;
 inline constexpr std::size_t kMaxLineLength = 1024;
 
-// The counter's three columns, by tally slot, as the display shows them.
-using Columns = TallyColumns;
-// Every card unseen, nothing played: the counter at the start of a round.
-Columns FreshColumns();
-
 enum class LineKind { kScreen, kWindow, kNone, kGone, kPicture, kShown, kStop, kEnd };
 
 struct IndexLine {
@@ -63,7 +58,7 @@ struct IndexLine {
   std::string File;  // picture: a plain file name in the folder
   int X = 0;         // picture: its top-left corner in window pixels
   int Y = 0;
-  Columns Shown;       // shown
+  TallyColumns Shown;  // shown
   std::string Reason;  // stop: free text to the end of the line
 };
 

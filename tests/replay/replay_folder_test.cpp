@@ -12,7 +12,7 @@
 #include "replay/replay_folder.h"
 #include "resources/png_io.h"
 #include "tests/tools/bad_pictures.h"
-#include "tools/replay/replayer.h"
+#include "replay/player.h"
 
 namespace qv::replay {
 namespace {
@@ -225,7 +225,7 @@ TEST(ReplayFolderTest, GoodFolderReadsWithItsPictureSizes) {
   const ReplayResult result = Replay(*recording);
   EXPECT_FALSE(result.Error.has_value());
   EXPECT_EQ(result.Pictures, 1);
-  EXPECT_EQ(result.Final, FreshColumns());
+  EXPECT_EQ(result.Final, FreshTallyColumns());
 }
 
 TEST(ReplayFolderTest, PictureThatCannotBeDecodedStopsTheReplayNamingTheFile) {

@@ -13,11 +13,10 @@
 
 #include "platform/sim_desktop.h"
 #include "replay/folder_writer.h"
-#include "replay/form_columns.h"
 #include "replay/recording_platform.h"
 #include "replay/replay_folder.h"
 #include "testing/table/simulated_game.h"
-#include "tools/replay/replayer.h"
+#include "replay/player.h"
 
 namespace qv::replay {
 namespace {
@@ -35,23 +34,23 @@ fs::path FreshFolder(const std::string& name) {
 // Counts the changes of the live counter's columns after each tick.
 class LiveObserver : public PlatformClient {
  public:
-  explicit LiveObserver(TForm1& form) : form_(form) { States.push_back(ReadColumns(form.Display)); }
+  explicit LiveObserver(TForm1& form) : form_(form) { States.push_back(form.Display.Shown()); }
   void OnTimer(int id) override {
     form_.OnTimer(id);
-    const Columns now = ReadColumns(form_.Display);
+    const TallyColumns now = form_.Display.Shown();
     if (!(now == States.back())) States.push_back(now);
   }
   void OnMainWindowClick(int x, int y) override { form_.OnMainWindowClick(x, y); }
   void OnMainWindowClose() override { form_.OnMainWindowClose(); }
-  std::vector<Columns> States;
+  std::vector<TallyColumns> States;
 
  private:
   TForm1& form_;
 };
 
 struct LiveRun {
-  std::vector<Columns> States;
-  Columns Final;
+  std::vector<TallyColumns> States;
+  TallyColumns Final;
   table::Truth Truth;
   int Captures = 0;
 };
@@ -79,7 +78,7 @@ LiveRun PlayLive(std::uint64_t seed, const table::ScriptOptions& options, Folder
     platform = recorder.get();
   }
   TForm1 form(*platform);
-  if (recorder) recorder->SetColumnsReader([&form] { return ReadColumns(form.Display); });
+  if (recorder) recorder->SetColumnsReader([&form] { return form.Display.Shown(); });
   form.Create();
   LiveObserver observer(form);
   desktop.SetClient(&observer);
@@ -89,12 +88,12 @@ LiveRun PlayLive(std::uint64_t seed, const table::ScriptOptions& options, Folder
   if (stage) stage(desktop, game);
   desktop.RunUntil(1000 + script.back().Time + tail_ms);
   if (recorder) recorder->Finish();
-  return LiveRun{observer.States, ReadColumns(form.Display), game.Table().Expected(),
+  return LiveRun{observer.States, form.Display.Shown(), game.Table().Expected(),
                  desktop.TotalCaptures()};
 }
 
-Columns FromTruth(const table::Truth& truth) {
-  Columns columns;
+TallyColumns FromTruth(const table::Truth& truth) {
+  TallyColumns columns;
   columns.Left = truth.Left;
   columns.Unseen = truth.Unseen;
   columns.Right = truth.Right;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "replay/replay_folder.h"
-#include "tools/replay/replayer.h"
+#include "replay/player.h"
 
 namespace qv::replay {
 namespace {
@@ -33,7 +33,7 @@ std::string ReadText(const fs::path& path) {
 
 // Each line "read before event I LEFT UNSEEN RIGHT" must match a state of
 // the replay at or after the state that the line before it matched.
-void ExpectLooksInOrder(const fs::path& file, const std::vector<Columns>& states) {
+void ExpectLooksInOrder(const fs::path& file, const std::vector<TallyColumns>& states) {
   std::istringstream lines(ReadText(file));
   std::string text;
   std::size_t at = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "replay/replay_folder.h"
+#include "tracking/round_tracker.h"
 
 namespace qv::replay {
 
@@ -25,20 +26,26 @@ struct TraceEvent {
   // The cards of the change as rank indices, in the counter's row order: red
   // joker, black joker, 2, A, K down to 3. None for a new round.
   std::vector<int> Cards;
-  Columns After;  // the columns once the tick was over
+  TallyColumns After;  // the columns once the tick was over
+  // The cards of this event's run that were seen but not named.
+  std::vector<UnreadCard> Unread;
+  // The padlock's hint once the tick was over, in UTF-8.
+  std::string Hint;
 };
 
 struct ReplayResult {
-  Columns Final = FreshColumns();
+  TallyColumns Final = FreshTallyColumns();
+  // Cards seen but not named over the whole recording, by where they lay.
+  UnreadCards Unread;
   std::vector<TraceEvent> Events;
   std::int64_t EndTime = 0;
   int Pictures = 0;
   // The columns after each tick that changed them, the start state first:
   // what a player would have seen, one entry per change.
-  std::vector<Columns> States;
+  std::vector<TallyColumns> States;
   // The recording's own shown lines: what the live counter showed, and
   // whether the replay showed the same states in the same order.
-  std::vector<Columns> RecordedStates;
+  std::vector<TallyColumns> RecordedStates;
   std::vector<std::int64_t> RecordedTimes;
   bool RecordedMatches = true;
   std::string RecordedMismatch;  // the first difference, told
@@ -53,8 +60,10 @@ std::string CardsText(const std::vector<int>& ranks);
 // The trace: one line per event, its time in seconds, its cause and its
 // cards, e.g. "    1.300 s  dealt hand       RJ 2 2 A K ...".
 std::string TraceText(const std::vector<TraceEvent>& events);
+// UTF-8 of a hint text.
+std::string Utf8(const std::wstring& text);
 // The three columns, one line per row from the red joker down to 3, under
 // a heading line.
-std::string ColumnsText(const Columns& columns);
+std::string ColumnsText(const TallyColumns& columns);
 
 }  // namespace qv::replay

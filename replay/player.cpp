@@ -1,13 +1,14 @@
-#include "tools/replay/replayer.h"
+#include "replay/player.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
 
+#include "app/lock_hint.h"
 #include "app/main_form.h"
 #include "platform/sim_desktop.h"
 #include "recognition/ranks.h"
-#include "replay/form_columns.h"
 #include "replay/text_join.h"
 
 namespace qv::replay {
@@ -132,6 +133,34 @@ class Scene {
   std::map<int, std::unique_ptr<SceneWindow>> windows_;
 };
 
+std::int32_t& UnreadOf(UnreadCards& unread, RunKind kind) {
+  switch (kind) {
+    case RunKind::kDealtHand:
+      return unread.Dealt;
+    case RunKind::kLandlordCards:
+      return unread.Landlord;
+    case RunKind::kLeftPlay:
+      return unread.Left;
+    case RunKind::kRightPlay:
+      return unread.Right;
+  }
+  return unread.Dealt;
+}
+
+Cause CauseOf(RunKind kind) {
+  switch (kind) {
+    case RunKind::kDealtHand:
+      return Cause::kDealtHand;
+    case RunKind::kLandlordCards:
+      return Cause::kLandlordCards;
+    case RunKind::kLeftPlay:
+      return Cause::kLeftPlay;
+    case RunKind::kRightPlay:
+      return Cause::kRightPlay;
+  }
+  return Cause::kOther;
+}
+
 // Stands between the desktop and the form: each tick runs as it would, and
 // a tick that changed the columns becomes an event of the trace.
 class TickObserver : public PlatformClient {
@@ -141,34 +170,58 @@ class TickObserver : public PlatformClient {
 
   void OnTimer(int timer_id) override {
     const std::int64_t at = desktop_.Now();
-    const Columns before = ReadColumns(form_.Display);
+    const TallyColumns before = form_.Display.Shown();
     const bool hand_read = form_.Tracker.CurrentRound().HandRead;
     const bool landlord_done = form_.Tracker.CurrentRound().LandlordCardsDone;
     form_.OnTimer(timer_id);
-    const Columns after = ReadColumns(form_.Display);
-    if (after == before) return;
-    result_.States.push_back(after);
+    const TallyColumns after = form_.Display.Shown();
+    const std::vector<UnreadCard>& unread = form_.Tracker.UnreadThisTick();
+    for (const UnreadCard& card : unread)
+      ++UnreadOf(result_.Unread, card.Where);
+    if (after == before && unread.empty()) return;
+    if (after != before) result_.States.push_back(after);
+    const std::size_t first_event = result_.Events.size();
 
     if (timer_id == kTimer2Id) {
       const std::vector<int> left = Gained(before.Left, after.Left);
       const std::vector<int> right = Gained(before.Right, after.Right);
-      if (!left.empty()) Add(at, Cause::kLeftPlay, left, after);
-      if (!right.empty()) Add(at, Cause::kRightPlay, right, after);
-      if (left.empty() && right.empty()) {
+      const auto unread_on = [&unread](RunKind kind) {
+        return std::any_of(unread.begin(), unread.end(),
+                           [kind](const UnreadCard& c) { return c.Where == kind; });
+      };
+      if (!left.empty() || unread_on(RunKind::kLeftPlay)) Add(at, Cause::kLeftPlay, left, after);
+      if (!right.empty() || unread_on(RunKind::kRightPlay)) {
+        Add(at, Cause::kRightPlay, right, after);
+      }
+      if (result_.Events.size() == first_event) {
         Add(at, Cause::kOther, Gained(after.Unseen, before.Unseen), after);
       }
-      return;
+    } else {
+      Cause why = Cause::kOther;
+      std::vector<int> cards = Gained(after.Unseen, before.Unseen);
+      if (after == FreshTallyColumns() && !form_.Tracker.CurrentRound().HandRead) {
+        why = Cause::kNewRound;
+        cards.clear();
+      } else if (!hand_read && form_.Tracker.CurrentRound().HandRead) {
+        // A dealt hand is counted onto fresh columns: after a round whose
+        // window has gone, it clears them in the same tick.
+        why = Cause::kDealtHand;
+        cards = Gained(after.Unseen, FreshTallyColumns().Unseen);
+      } else if (!landlord_done && form_.Tracker.CurrentRound().LandlordCardsDone) {
+        why = Cause::kLandlordCards;
+      }
+      Add(at, why, std::move(cards), after);
     }
-    Cause why = Cause::kOther;
-    if (after == FreshColumns()) {
-      why = Cause::kNewRound;
-    } else if (!hand_read && form_.Tracker.CurrentRound().HandRead) {
-      why = Cause::kDealtHand;
-    } else if (!landlord_done && form_.Tracker.CurrentRound().LandlordCardsDone) {
-      why = Cause::kLandlordCards;
+    // The tick's unread cards go with the event of their run; the hint is
+    // the padlock's once the tick is over.
+    const std::string hint = Utf8(LockHintText(form_.Tracker.LastSight()));
+    for (std::size_t i = first_event; i < result_.Events.size(); ++i) {
+      TraceEvent& event = result_.Events[i];
+      event.Hint = hint;
+      for (const UnreadCard& card : unread) {
+        if (CauseOf(card.Where) == event.Why) event.Unread.push_back(card);
+      }
     }
-    Add(at, why, why == Cause::kNewRound ? std::vector<int>{} : Gained(after.Unseen, before.Unseen),
-        after);
   }
   void OnMainWindowClick(int x, int y) override { form_.OnMainWindowClick(x, y); }
   void OnMainWindowClose() override { form_.OnMainWindowClose(); }
@@ -184,8 +237,13 @@ class TickObserver : public PlatformClient {
     return ranks;
   }
 
-  void Add(std::int64_t at, Cause why, std::vector<int> cards, const Columns& after) {
-    result_.Events.push_back(TraceEvent{at, why, std::move(cards), after});
+  void Add(std::int64_t at, Cause why, std::vector<int> cards, const TallyColumns& after) {
+    TraceEvent event;
+    event.Time = at;
+    event.Why = why;
+    event.Cards = std::move(cards);
+    event.After = after;
+    result_.Events.push_back(std::move(event));
   }
 
   TForm1& form_;
@@ -251,11 +309,37 @@ std::string TraceText(const std::vector<TraceEvent>& events) {
     while (!line.empty() && line.back() == ' ')
       line.pop_back();
     text += line + "\n";
+    for (const UnreadCard& card : e.Unread) {
+      char unread[128];
+      std::snprintf(unread, sizeof unread,
+                    "%30s unread: card %d from the left, best template %s at %d\n", "",
+                    card.Card + 1, CardName(card.BestRank), card.BestScore);
+      text += unread;
+    }
   }
   return text;
 }
 
-std::string ColumnsText(const Columns& columns) {
+std::string Utf8(const std::wstring& text) {
+  std::string out;
+  for (const wchar_t wide : text) {
+    const auto c = static_cast<std::uint32_t>(wide);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      // The hints' characters all lie in the basic plane.
+      out += static_cast<char>(0xE0 | ((c >> 12) & 0x0F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string ColumnsText(const TallyColumns& columns) {
   std::string text = "rank  left unseen right\n";
   for (const int rank : kDisplayRowCards) {
     const int k = rank - 1;
@@ -289,13 +373,13 @@ ReplayResult Replay(const Recording& recording) {
   form.Create();
   TickObserver observer(form, desktop, result);
   desktop.SetClient(&observer);
-  result.States.push_back(ReadColumns(form.Display));
+  result.States.push_back(form.Display.Shown());
 
   // A run that ended on its own ends here; one that was cut off gets a
   // second for the ticks to take in its last pictures.
   result.EndTime = recording.Ended ? recording.EndTime : recording.EndTime + 1000;
   desktop.RunUntil(result.EndTime);
-  result.Final = ReadColumns(form.Display);
+  result.Final = form.Display.Shown();
   CompareWithRecorded(result);
   return result;
 }

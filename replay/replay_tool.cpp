@@ -17,9 +17,9 @@
 #include <string>
 
 #include "recognition/ranks.h"
+#include "replay/player.h"
 #include "replay/replay_folder.h"
 #include "replay/text_join.h"
-#include "tools/replay/replayer.h"
 
 namespace {
 
@@ -37,6 +37,12 @@ void PrintText(const Recording& recording, const ReplayResult& result, bool trac
                   : Join(", recording stopped early: ", recording.StopReason).c_str());
   if (trace) std::fputs(TraceText(result.Events).c_str(), stdout);
   std::fputs(ColumnsText(result.Final).c_str(), stdout);
+  const UnreadCards& unread = result.Unread;
+  if (unread.Total() > 0) {
+    std::printf(
+        "cards seen but not named: %d (dealt hand %d, landlord's cards %d, left %d, right %d)\n",
+        unread.Total(), unread.Dealt, unread.Landlord, unread.Left, unread.Right);
+  }
   if (!result.RecordedStates.empty()) {
     if (result.RecordedMatches) {
       std::printf("the live counter showed the same %zu changes\n",
@@ -56,9 +62,30 @@ std::string JsonColumn(const std::array<int, 15>& column) {
   return text + "}";
 }
 
-std::string JsonColumns(const Columns& c) {
+std::string JsonColumns(const TallyColumns& c) {
   return Join("{\"left\": ", JsonColumn(c.Left), ", \"unseen\": ", JsonColumn(c.Unseen),
               ", \"right\": ", JsonColumn(c.Right), "}");
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; the
+// rest, UTF-8 already, as it is.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }
 
 void PrintJson(const Recording& recording, const ReplayResult& result) {
@@ -66,7 +93,10 @@ void PrintJson(const Recording& recording, const ReplayResult& result) {
       Join("{\n  \"screen\": [", recording.ScreenWidth, ", ", recording.ScreenHeight,
            "],\n  \"end_ms\": ", result.EndTime, ",\n  \"pictures\": ", result.Pictures,
            ",\n  \"stopped_early\": ", recording.StopReason.empty() ? "false" : "true",
-           ",\n  \"columns\": ", JsonColumns(result.Final), ",\n  \"events\": [");
+           ",\n  \"columns\": ", JsonColumns(result.Final),
+           ",\n  \"unread\": {\"dealt\": ", result.Unread.Dealt,
+           ", \"landlord\": ", result.Unread.Landlord, ", \"left\": ", result.Unread.Left,
+           ", \"right\": ", result.Unread.Right, "},\n  \"events\": [");
   for (std::size_t i = 0; i < result.Events.size(); ++i) {
     const TraceEvent& e = result.Events[i];
     json += Join(i ? "," : "", "\n    {\"time_ms\": ", e.Time, ", \"cause\": \"", CauseName(e.Why),
@@ -74,7 +104,14 @@ void PrintJson(const Recording& recording, const ReplayResult& result) {
     for (std::size_t c = 0; c < e.Cards.size(); ++c) {
       json += Join(c ? ", " : "", "\"", CardName(e.Cards[c]), "\"");
     }
-    json += "]}";
+    json += "], \"unread\": [";
+    for (std::size_t c = 0; c < e.Unread.size(); ++c) {
+      const UnreadCard& card = e.Unread[c];
+      json += Join(c ? ", " : "", "{\"card\": ", card.Card + 1, ", \"best\": \"",
+                   CardName(card.BestRank), "\", \"score\": ", card.BestScore, "}");
+    }
+    json += Join("],\n     \"columns\": ", JsonColumns(e.After),
+                 ",\n     \"hint\": ", JsonString(e.Hint), "}");
   }
   json += Join(result.Events.empty() ? "" : "\n  ", "]");
   if (!result.RecordedStates.empty()) {
@@ -130,7 +167,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (states) {
-    for (const Columns& c : result.States) {
+    for (const TallyColumns& c : result.States) {
       IndexLine line;
       line.Kind = LineKind::kShown;
       line.Shown = c;
