@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "imaging/binarize.h"
@@ -90,6 +94,44 @@ TEST(GlyphSet, JokersAreFoundByHeightAndColour) {
       EXPECT_EQ(DetectJoker(joker), c.expected);
     }
   }
+}
+
+// Every rank of the glyph set, at each size and ink, scored against the 13
+// templates as a run is recognised, one row per glyph. The table is kept in
+// tests/data/golden/template_scores.txt: a change of a template, a feature
+// or the normalisation shows there as a diff to review. QV_UPDATE_GOLDEN=1
+// writes the file anew.
+TEST(GlyphSet, TemplateScoresMatchTheGoldenTable) {
+  std::string table = "# glyph        A   2   3   4   5   6   7   8   9  10   J   Q   K  named\n";
+  for (int size : kGlyphSizes) {
+    for (InkColour ink : kInks) {
+      SlotArray slots;
+      for (int rank = 1; rank <= 13; ++rank)
+        slots[static_cast<std::size_t>(rank - 1)].Glyph = DrawRankGlyph(rank, ink, size);
+      const RunRecognition run =
+          RecognizeCards(JokerContext{}, kModel, slots, 13, CardRecord::kKeep);
+      ASSERT_EQ(run.Cards.size(), 13u);
+      for (int rank = 1; rank <= 13; ++rank) {
+        const CardDecision& card = run.Cards[static_cast<std::size_t>(rank - 1)];
+        char line[160];
+        int at = std::snprintf(line, sizeof line, "%-3s %-5s %2d ", CardName(rank),
+                               ink == InkColour::kRed ? "red" : "black", size);
+        for (int j = 0; j < kTemplateCount; ++j)
+          at += std::snprintf(line + at, sizeof line - at, " %3d", card.Score[j]);
+        std::snprintf(line + at, sizeof line - at, "  %s\n", CardName(card.Card));
+        table += line;
+      }
+    }
+  }
+  const std::string path = std::string(QV_TEST_DATA_DIR) + "/golden/template_scores.txt";
+  if (const char* update = std::getenv("QV_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << table;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path << " is missing; QV_UPDATE_GOLDEN=1 writes it";
+  const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(table, golden) << "the template scores changed; review the diff, then write the "
+                              "table with QV_UPDATE_GOLDEN=1";
 }
 
 TEST(GlyphSet, DealtHandIsCountedInFull) {

@@ -43,6 +43,11 @@ nlohmann::json ToJson(const Reading& r) {
               {"landlord", PartJson(r.Landlord)},
               {"left", PartJson(r.Left)},
               {"right", PartJson(r.Right)}};
+  // Cards whose glyph was cut but that no template named.
+  out["unnamed"] = {{"hand", r.Hand.Unnamed},
+                    {"landlord", r.Landlord.Unnamed},
+                    {"left", r.Left.Unnamed},
+                    {"right", r.Right.Unnamed}};
   out["picture"] = {{"width", r.PictureWidth},
                     {"height", r.PictureHeight},
                     {"kind", r.Screen ? "screen" : "window"}};

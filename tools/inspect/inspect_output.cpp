@@ -68,6 +68,8 @@ void AppendPart(std::string& out, const char* title, const PartReading& part, bo
       for (int j = 0; j < kTemplateCount; ++j)
         out += Format(" %3d", c.Score[static_cast<std::size_t>(j)]);
     }
+    // A card seen but not named is counted nowhere: it stands out.
+    if (c.Rank == 0) out += Format("   <== NOT NAMED: no score above %d", kScoreThreshold);
     out += "\n";
     if (features && c.Scored) {
       static constexpr std::array<const char*, 4> kSides = {"left", "right", "top", "bottom"};
@@ -80,6 +82,10 @@ void AppendPart(std::string& out, const char* title, const PartReading& part, bo
     }
   }
   out += "  tally:" + TallyText(part.Tally) + "\n";
+  if (part.Unnamed > 0) {
+    out += Format("  NOT NAMED: %d card%s, counted in no column\n", part.Unnamed,
+                  part.Unnamed == 1 ? "" : "s");
+  }
   if (!part.TallyAgrees) out += "  THE CARDS ABOVE DO NOT ADD UP TO THE TALLY OF THE RUN\n";
 }
 
