@@ -130,19 +130,25 @@ std::uint64_t ImageDataBytes(const PngHeader& header) {
   return std::uint64_t{header.Height} * (1 + std::uint64_t{header.Width} * 3);
 }
 
+bool IsLetter(std::uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A chunk's type as text: its four letters, any other byte as '?'.
 std::string ChunkName(const std::uint8_t* type) {
   std::string name;
-  for (int i = 0; i < 4; ++i) {
-    const bool letter = (type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z');
-    name += letter ? static_cast<char>(type[i]) : '?';
-  }
+  for (int i = 0; i < 4; ++i)
+    name += IsLetter(type[i]) ? static_cast<char>(type[i]) : '?';
   return name;
 }
 
 // The chunks of a PNG whose header has been read: each whole inside the
-// file, the image data in IDAT chunks none of which is empty, up to an IEND
-// chunk. (stb_image passes a null pointer to memcpy for an empty first IDAT
-// chunk, which no encoder writes.)
+// file, of a type PNG allows (four letters), none critical but the image's
+// own (IHDR, PLTE, IDAT, IEND; a critical chunk's first letter is a capital)
+// and no transparent colour (tRNS), so that the decoder has only an opaque
+// RGB picture to unpack; the image data in IDAT chunks none of which is
+// empty (stb_image passes a null pointer to memcpy for an empty first IDAT
+// chunk, which no encoder writes), up to an IEND chunk.
 bool CheckChunks(const std::uint8_t* data, std::size_t size, std::string& reason) {
   std::size_t at = sizeof kSignature;
   bool image_data = false;
@@ -153,18 +159,32 @@ bool CheckChunks(const std::uint8_t* data, std::size_t size, std::string& reason
     }
     const std::uint32_t length = BigEndian32(data + at);
     const std::uint8_t* type = data + at + 4;
+    const std::string name = ChunkName(type);
     if (length > size - at - 12) {
-      reason = "the PNG is cut off inside its " + ChunkName(type) + " chunk";
+      reason = "the PNG is cut off inside its " + name + " chunk";
       return false;
     }
-    if (std::memcmp(type, "IDAT", 4) == 0) {
+    if (!IsLetter(type[0]) || !IsLetter(type[1]) || !IsLetter(type[2]) || !IsLetter(type[3])) {
+      reason = "the PNG has a chunk of no valid type (" + name + ")";
+      return false;
+    }
+    const bool critical = type[0] >= 'A' && type[0] <= 'Z';
+    if (critical && name != "IHDR" && name != "PLTE" && name != "IDAT" && name != "IEND") {
+      reason = "the PNG has an unknown critical chunk " + name;
+      return false;
+    }
+    if (name == "tRNS") {
+      reason = "the PNG has a transparent colour (tRNS chunk); only opaque RGB PNGs are read";
+      return false;
+    }
+    if (name == "IDAT") {
       if (length == 0) {
         reason = "the PNG has an empty IDAT chunk";
         return false;
       }
       image_data = true;
     }
-    if (std::memcmp(type, "IEND", 4) == 0) break;
+    if (name == "IEND") break;
     at += 12 + std::size_t{length};
   }
   if (!image_data) {
@@ -172,6 +192,15 @@ bool CheckChunks(const std::uint8_t* data, std::size_t size, std::string& reason
     return false;
   }
   return true;
+}
+
+// The decoder's reason as one line of plain text: it may quote bytes of the
+// file.
+std::string Printable(const char* text) {
+  std::string out;
+  for (; text != nullptr && *text != '\0'; ++text)
+    out += (*text >= ' ' && *text <= '~') ? *text : '?';
+  return out.empty() ? "no reason given" : out;
 }
 
 // Whether `data` is an image stb_image decodes into `image`, within the
@@ -196,8 +225,7 @@ bool Decode(const std::uint8_t* data, std::size_t size, const PngHeader& header,
       reason = "the image data unpacks to more than a " + Size(header.Width, header.Height) +
                " picture holds";
     } else {
-      const char* why = stbi_failure_reason();
-      reason = std::string("the image data cannot be decoded (") + (why ? why : "no reason") + ")";
+      reason = "the image data cannot be decoded (" + Printable(stbi_failure_reason()) + ")";
     }
     return false;
   }
@@ -228,6 +256,10 @@ bool ParsePngHeader(const std::uint8_t* data, std::size_t size, PngHeader& heade
                     std::string& reason) {
   if (data == nullptr || size == 0) {
     reason = "the file is empty";
+    return false;
+  }
+  if (size < sizeof kSignature && std::memcmp(data, kSignature, size) == 0) {
+    reason = "the PNG ends inside its header (" + std::to_string(size) + " bytes)";
     return false;
   }
   if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
