@@ -1,5 +1,6 @@
 #include "app/about_box.h"
 
+#include "qv/version.h"
 #include "resources/resources.h"
 
 namespace qv {
@@ -35,7 +36,7 @@ TAboutBox::TAboutBox(Platform& platform) : platform_(platform) {
   Place(ProductName, Panel1, 8, 94, 250, 13);
   SetText(ProductName, L"QuorvaJJ斗地主记牌器    ", resources::Text::kProductName);
   Place(Version, Panel1, 148, 94, 85, 13);
-  SetText(Version, L"V 0.6.26    ", resources::Text::kVersion);
+  SetText(Version, L"V " QV_WIDE_VERSION L"    ", resources::Text::kVersion);
   Place(Comments, Panel1, 8, 118, 238, 13);
   SetText(Comments, L"联系：请在本项目的问题列表中留言", resources::Text::kComments);
   Place(Copyright, Panel1, 8, 139, 250, 13);

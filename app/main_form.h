@@ -10,6 +10,7 @@
 #include "controls/controls.h"
 #include "display/tally_display.h"
 #include "platform/platform.h"
+#include "qv/version.h"
 #include "tracking/round_tracker.h"
 
 namespace qv {
@@ -50,11 +51,14 @@ class TForm1 : public PlatformClient {
   // Hands the platform the padlock's place and the hint for the tracker's last sight,
   // when either differs from what it was last given.
   void UpdateLockHint();
+  // The padlock's picture: marked while the round in the columns has cards
+  // seen but not named. True when the picture changed.
+  bool UpdateUnreadMark();
 
   Platform& platform() { return platform_; }
   bool Terminated() const { return terminated_; }
 
-  std::wstring Caption = L"QuorvaJJ记牌器 V0.6.26";
+  std::wstring Caption = L"QuorvaJJ记牌器 V" QV_WIDE_VERSION;
 
   // Outer size of the window (border and caption included); the layout of
   // FormCreate shrinks it around Panel4.
@@ -103,6 +107,7 @@ class TForm1 : public PlatformClient {
   Rect lock_hint_area_;
   std::wstring lock_hint_text_;
   bool lock_hint_given_ = false;
+  bool unread_mark_shown_ = false;
   bool terminated_ = false;
   bool window_created_ = false;
 };

@@ -37,13 +37,13 @@ const PixelImage& AboutBannerPicture();
 enum class Text {
   kStatusLine,      // "    无捆绑、无弹窗、无插件的三无绿色产品"
   kProductName,     // "QuorvaJJ斗地主记牌器"
-  kVersion,         // "V 0.6.26"
+  kVersion,         // "V " and the version
   kComments,        // the contact line
   kCopyright,       // the copyright line
   kWebSite,         // the web site line
   kOkCaption,       // "确定"
   kBitBtn1Caption,  // "BitBtn1"
-  kFormCaption,     // "QuorvaJJ记牌器 V0.6.26", for pictures of the window
+  kFormCaption,     // "QuorvaJJ记牌器 V" and the version, for pictures of the window
   kAboutCaption,    // "关于"
 };
 inline constexpr int kTextCount = 10;

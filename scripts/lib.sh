@@ -1,41 +1,26 @@
-# Shared set-up for the scripts: package installs and the build folders.
-# Sourced, not run.
+# Shared set-up for the scripts: the build folders. Sourced, not run.
 
 QV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The build folders: $QV_BUILD/<preset> for the configurations of
+# CMakePresets.json (release, sanitize, windows, fuzz), and the scripts'
+# outputs beside them.
 QV_BUILD="${QV_BUILD:-$QV_ROOT/build}"
 QV_JOBS="${QV_JOBS:-$(nproc)}"
 
-# Installs the Debian packages named that are missing.
+# Installs the Debian packages named that are missing (scripts/setup, where
+# the groups of packages are named).
 qv_ensure_packages() {
-  local missing=()
-  local pkg
-  for pkg in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$pkg")
-    fi
-  done
-  if ((${#missing[@]})); then
-    echo "== installing: ${missing[*]}"
-    local sudo=""
-    if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
-    if [ -z "${QV_APT_UPDATED:-}" ]; then
-      $sudo apt-get update -qq
-      export QV_APT_UPDATED=1
-    fi
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-      "${missing[@]}" >/dev/null
-  fi
+  "$QV_ROOT/scripts/setup" --packages "$@"
 }
 
 # What every native build needs.
 qv_ensure_build_packages() {
-  qv_ensure_packages build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev \
-    libbenchmark-dev libstb-dev nlohmann-json3-dev fonts-wqy-microhei
+  "$QV_ROOT/scripts/setup" build
 }
 
-# Configures (once) and builds one build folder of $QV_BUILD, all of it or
-# the targets named after "--":
-#   qv_build NAME [cmake args...] [-- TARGET...]
+# Configures (once, with the preset of that name and the build folder
+# $QV_BUILD/PRESET) and builds, all of it or the targets named after "--":
+#   qv_build PRESET [cmake args...] [-- TARGET...]
 qv_build() {
   local name="$1"
   shift
@@ -51,7 +36,7 @@ qv_build() {
     shift
   done
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$QV_ROOT" -B "$dir" -G Ninja "${args[@]}" >/dev/null
+    (cd "$QV_ROOT" && cmake --preset "$name" -B "$dir" "${args[@]}") >/dev/null
   fi
   if ((${#targets[@]})); then
     cmake --build "$dir" -j "$QV_JOBS" --target "${targets[@]}"

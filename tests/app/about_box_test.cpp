@@ -8,6 +8,7 @@
 #include "app/about_box.h"
 #include "app/main_form.h"
 #include "platform/sim_desktop.h"
+#include "qv/version.h"
 #include "resources/png_io.h"
 
 namespace qv {
@@ -36,7 +37,7 @@ TEST(AboutBoxTest, Layout) {
   EXPECT_EQ(BoxOf(box.ProductName), (Box{8, 94, 250, 13}));
   EXPECT_EQ(box.ProductName.Caption.rfind(L"QuorvaJJ斗地主记牌器", 0), 0u);
   EXPECT_EQ(BoxOf(box.Version), (Box{148, 94, 85, 13}));
-  EXPECT_EQ(box.Version.Caption.rfind(L"V 0.6.26", 0), 0u);
+  EXPECT_EQ(box.Version.Caption.rfind(L"V " QV_WIDE_VERSION, 0), 0u);
   EXPECT_EQ(BoxOf(box.Comments), (Box{8, 118, 238, 13}));
   EXPECT_EQ(BoxOf(box.Copyright), (Box{8, 139, 250, 13}));
   EXPECT_EQ(BoxOf(box.Label1), (Box{8, 162, 204, 13}));

@@ -49,8 +49,8 @@ PixelImage Crop(const PixelImage& image, int left, int top, int width, int heigh
 // The sources are UTF-8 and the W functions want UTF-16: the compiler must
 // read the one and write the other (-finput-charset=UTF-8).
 TEST(WideLiterals, AreUtf16OfTheUtf8Source) {
-  const std::wstring caption = L"QuorvaJJ记牌器 V0.6.26";
-  ASSERT_EQ(caption.size(), 19u);
+  const std::wstring caption = L"QuorvaJJ记牌器";
+  ASSERT_EQ(caption.size(), 11u);
   EXPECT_EQ(caption[8], 0x8BB0);   // 记
   EXPECT_EQ(caption[9], 0x724C);   // 牌
   EXPECT_EQ(caption[10], 0x5668);  // 器
@@ -182,6 +182,48 @@ TEST_F(Win32PlatformTest, DisplayScalingIsThatOfTheScreen) {
   const int percent = platform.DisplayScalePercent();
   EXPECT_GE(percent, 100);
   EXPECT_EQ(percent, MulDiv(system_dpi, 100, 96)) << "system dpi " << system_dpi;
+}
+
+// Whether Windows stretches a window is the window's own: a window made
+// while the thread takes no notice of the display scaling and one made
+// while it is per-monitor aware are told apart (every answer is "unknown"
+// where Windows has no per-thread awareness). A minimised window is
+// minimised and, to Windows, still visible.
+TEST_F(Win32PlatformTest, TellsEachWindowsDpiAwarenessAndWhetherItIsMinimised) {
+  using SetThreadDpiAwarenessContextFn = HANDLE(WINAPI*)(HANDLE);
+  const auto set_context = reinterpret_cast<SetThreadDpiAwarenessContextFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+  const HANDLE kUnawareContext = reinterpret_cast<HANDLE>(-1);     // DPI_AWARENESS_CONTEXT_UNAWARE
+  const HANDLE kPerMonitorContext = reinterpret_cast<HANDLE>(-3);  // ..._PER_MONITOR_AWARE
+  const auto make = [] {
+    return CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 20, 20, 60, 40, nullptr,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+  };
+  const HANDLE before = set_context ? set_context(kUnawareContext) : nullptr;
+  HWND unaware = make();
+  if (set_context) set_context(kPerMonitorContext);
+  HWND aware = make();
+  if (set_context) set_context(before);
+  ASSERT_NE(unaware, nullptr);
+  ASSERT_NE(aware, nullptr);
+  const auto unaware_window = reinterpret_cast<WindowHandle>(unaware);
+  if (set_context) {
+    EXPECT_EQ(platform.WindowDpiAwareness(unaware_window), DpiAwareness::kUnaware);
+    EXPECT_EQ(platform.WindowDpiAwareness(reinterpret_cast<WindowHandle>(aware)),
+              DpiAwareness::kPerMonitorAware);
+  } else {
+    EXPECT_EQ(platform.WindowDpiAwareness(unaware_window), DpiAwareness::kUnknown);
+  }
+  EXPECT_EQ(platform.WindowDpiAwareness(kNoWindow), DpiAwareness::kUnknown);
+
+  EXPECT_FALSE(platform.IsWindowMinimised(unaware_window));
+  ShowWindow(unaware, SW_MINIMIZE);
+  PumpMessages(100);
+  EXPECT_TRUE(platform.IsWindowMinimised(unaware_window));
+  EXPECT_TRUE(platform.IsWindowVisible(unaware_window));
+  EXPECT_FALSE(platform.IsWindowMinimised(kNoWindow));
+  DestroyWindow(unaware);
+  DestroyWindow(aware);
 }
 
 std::wstring WindowText(HWND window) {

@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "platform/win32_platform.h"
+#include "qv/version.h"
 #include "testing/table/game_table.h"
 
 namespace qv::e2e_table {
 
-inline constexpr wchar_t kCounterCaption[] = L"QuorvaJJ记牌器 V0.6.26";
+inline constexpr wchar_t kCounterCaption[] = L"QuorvaJJ记牌器 V" QV_WIDE_VERSION;
 inline constexpr wchar_t kAboutCaption[] = L"关于";
 
 // Findings: to stdout and to the result file in the output folder.

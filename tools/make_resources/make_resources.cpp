@@ -9,8 +9,9 @@
 // keeps "10" inside a 20-pixel cell and gives J a hook that reads. The
 // pictures are the same on every run; resources/make_resources.sh builds and
 // runs this program, and the PNG files it writes are kept in the repository.
+// The version in the texts is the project's (qv/version.h).
 //
-// Only stb (Debian's libstb-dev) is used, so the tool builds on its own.
+// Only stb (Debian's libstb-dev) is used.
 #include <stb/stb_image_write.h>
 #include <stb/stb_truetype.h>
 
@@ -23,6 +24,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "qv/version.h"
 
 namespace {
 
@@ -589,13 +592,13 @@ int main(int argc, char** argv) {
   const std::array<std::pair<const char*, const char*>, 10> texts{{
       {"text_status_line.png", "    无捆绑、无弹窗、无插件的三无绿色产品"},
       {"text_product_name.png", "QuorvaJJ斗地主记牌器    "},
-      {"text_version.png", "V 0.6.26    "},
+      {"text_version.png", "V " QV_VERSION "    "},
       {"text_comments.png", "联系：请在本项目的问题列表中留言"},
       {"text_copyright.png", "版权 © QuorvaJJ记牌器 · 开源项目"},
       {"text_web_site.png", "网址：example.org/quorvajj"},
       {"text_ok.png", "确定"},
       {"text_bitbtn1.png", "BitBtn1"},
-      {"text_form_caption.png", "QuorvaJJ记牌器 V0.6.26"},
+      {"text_form_caption.png", "QuorvaJJ记牌器 V" QV_VERSION},
       {"text_about_caption.png", "关于"},
   }};
   for (const auto& [name, text] : texts) {
