@@ -1,6 +1,7 @@
 #include "app/lock_hint.h"
 
 #include "capture/strips.h"
+#include "resources/resources.h"
 
 namespace qv {
 
@@ -11,29 +12,88 @@ std::wstring Size(std::int32_t width, std::int32_t height) {
   return std::to_wstring(width) + L" × " + std::to_wstring(height);
 }
 
-}  // namespace
+constexpr const wchar_t* kScaledAdvice =
+    L"请在游戏程序属性→兼容性→更改高 DPI 设置中选“应用程序”，或把显示缩放设为 100%";
+// In place of the advice while the columns show the round of a window that
+// has gone.
+constexpr const wchar_t* kLastRoundKept = L"上一局的牌桌已关闭，记牌保留到下次发牌";
 
-std::wstring LockHintText(const Sight& sight) {
+// The first two lines.
+std::wstring SightLines(const Sight& sight) {
   const std::wstring size = Size(sight.Width, sight.Height);
+  const std::wstring scale = std::to_wstring(sight.ScalePercent) + L"%";
   switch (sight.Kind) {
     case SightKind::kNoWindow:
-      return L"屏幕中央没有窗口\n请把牌桌窗口放在主屏幕中央";
+      return std::wstring(L"屏幕中央没有窗口\n") +
+             (sight.ShowsLastRound ? kLastRoundKept : L"请把牌桌窗口放在主屏幕中央");
     case SightKind::kWrongSize:
-      return L"屏幕中央的窗口 " + size + L"，不是牌桌的大小\n牌桌窗口应在 " +
-             Size(kSmallestTableWidth, kSmallestTableHeight) + L" 到 " +
-             Size(kLargestTableWidth, kLargestTableHeight) + L" 之间";
+      return L"屏幕中央的窗口 " + size + L"，不是牌桌的大小\n" +
+             (sight.ShowsLastRound
+                  ? std::wstring(kLastRoundKept)
+                  : L"牌桌窗口应在 " + Size(kSmallestTableWidth, kSmallestTableHeight) + L" 到 " +
+                        Size(kLargestTableWidth, kLargestTableHeight) + L" 之间");
+    // The advice on the scaling stays: it is what stands between the player
+    // and the next deal.
     case SightKind::kScaled:
-      return L"Windows 正在按 " + std::to_wstring(sight.ScalePercent) + L"% 缩放游戏窗口 " + size +
-             L"\n请在游戏程序属性→兼容性→更改高 DPI 设置中选“应用程序”，或把显示缩放设为 100%";
+      return L"Windows 正在按 " + scale + L" 缩放游戏窗口 " + size + L"\n" + kScaledAdvice;
+    case SightKind::kMayBeScaled:
+      return L"屏幕中央的窗口 " + size + L"，可能是 Windows 按 " + scale + L" 缩放的牌桌\n若是，" +
+             kScaledAdvice;
     case SightKind::kWaitingForDeal:
-      return L"已找到牌桌窗口 " + size + L"，等待发牌";
+      return L"已找到牌桌窗口 " + size + L"，等待发牌" +
+             (sight.ShowsLastRound ? L"\n" + std::wstring(kLastRoundKept) : L"");
     case SightKind::kLocked:
       return L"已锁定牌桌窗口 " + size + L"\n本局已记 " + std::to_wstring(sight.CardsCounted) +
              L" 张牌";
+    case SightKind::kMovedAway:
+      return L"牌桌窗口离开了屏幕中央\n请把它移回主屏幕中央，让屏幕正中落在牌桌上";
+    case SightKind::kHidden:
+      return L"牌桌窗口被最小化或隐藏了\n请把它还原，放回主屏幕中央";
     case SightKind::kCovered:
-      return L"牌桌窗口被遮挡或隐藏\n请让牌桌左下方的手牌露出来，别让别的窗口挡住";
+      return L"有别的窗口挡在牌桌上\n请把它移开，让屏幕中央和牌桌左下方的手牌露出来";
   }
   return {};
+}
+
+}  // namespace
+
+std::wstring LockHintText(const Sight& sight) {
+  std::wstring text = SightLines(sight);
+  if (ShowsUnreadMark(sight)) {
+    text += std::wstring(sight.ShowsLastRound ? L"\n上一局有 " : L"\n本局有 ") +
+            std::to_wstring(sight.Unread) +
+            L" 张牌没认出，没有记上；请用 --record 录一局，把文件夹发给我们";
+  }
+  return text;
+}
+
+const PixelImage& MarkedLockIconPicture() {
+  static const PixelImage marked = [] {
+    PixelImage picture = resources::LockIconPicture();
+    // A disc of the mark's size: a ring of white a pixel wide around red,
+    // measured from the mark's centre in half pixels.
+    constexpr int kDiameter2 = 2 * kUnreadMarkSize;
+    for (int y = 0; y < kUnreadMarkSize; ++y) {
+      for (int x = 0; x < kUnreadMarkSize; ++x) {
+        const int dx = 2 * x + 1 - kUnreadMarkSize;
+        const int dy = 2 * y + 1 - kUnreadMarkSize;
+        const int d2 = dx * dx + dy * dy;
+        if (d2 > kDiameter2 * kDiameter2 / 4) continue;
+        const int inner = kDiameter2 - 4;  // one pixel in
+        const Colour colour = d2 > inner * inner / 4 ? MakeColour(255, 255, 255) : kUnreadMarkRed;
+        picture.SetPixel(kUnreadMarkLeft + x, kUnreadMarkTop + y, colour);
+      }
+    }
+    // The '!', two columns wide in the middle: a bar of rows 3 to 7 and a
+    // dot of rows 9 and 10.
+    const int left = kUnreadMarkLeft + kUnreadMarkSize / 2 - 1;
+    picture.FillRect(left, kUnreadMarkTop + 3, left + 2, kUnreadMarkTop + 8,
+                     MakeColour(255, 255, 255));
+    picture.FillRect(left, kUnreadMarkTop + 9, left + 2, kUnreadMarkTop + 11,
+                     MakeColour(255, 255, 255));
+    return picture;
+  }();
+  return marked;
 }
 
 }  // namespace qv

@@ -231,7 +231,11 @@ void TForm1::OnTimer(int timer_id) {
   }
   // The fast tick tells what it sees; either tick may count cards.
   UpdateLockHint();
-  RepaintAfterTick();
+  if (UpdateUnreadMark()) {
+    Repaint();
+  } else {
+    RepaintAfterTick();
+  }
 }
 
 void TForm1::OnMainWindowClick(int x, int y) {
@@ -270,6 +274,14 @@ void TForm1::UpdateLockHint() {
   lock_hint_given_ = true;
 }
 
+bool TForm1::UpdateUnreadMark() {
+  const bool shown = ShowsUnreadMark(Tracker.LastSight());
+  if (shown == unread_mark_shown_) return false;
+  LockIcon.SetPicture(shown ? MarkedLockIconPicture() : resources::LockIconPicture());
+  unread_mark_shown_ = shown;
+  return true;
+}
+
 void TForm1::Repaint() {
   if (!window_created_) return;
   rendered_client_ = RenderClient();
@@ -279,8 +291,9 @@ void TForm1::Repaint() {
 }
 
 // A tick changes what the window shows only by moving, showing and hiding
-// the tally images; the pictures it replaces (the strip captures) lie outside
-// the client area. So while no control has moved, the last rendering is
+// the tally images (and by the padlock's mark, which renders anew itself);
+// the pictures it replaces (the strip captures) lie outside the client
+// area. So while no control has moved, the last rendering is
 // still the window's picture, and rendering it anew some 17 times a second
 // beside an idle table would be most of the ticks' cost.
 void TForm1::RepaintAfterTick() {

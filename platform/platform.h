@@ -23,6 +23,16 @@ class PlatformClient {
   virtual void OnMainWindowClose() = 0;
 };
 
+// How a window's program takes the display scaling, as Windows keeps it for
+// each window: Windows stretches the pixels of an unaware window by its
+// monitor's scaling, while an aware one draws at the monitor's size itself.
+enum class DpiAwareness {
+  kUnknown,  // Windows cannot tell (before Windows 10 1607), or no such window
+  kUnaware,
+  kSystemAware,
+  kPerMonitorAware,
+};
+
 struct MainWindowParams {
   std::wstring Caption;
   int OuterWidth = 0;  // outer size, border and caption included
@@ -51,6 +61,17 @@ class Platform {
   virtual WindowHandle WindowFromPoint(int x, int y) = 0;
   virtual bool IsWindow(WindowHandle window) = 0;
   virtual bool IsWindowVisible(WindowHandle window) = 0;
+  // A minimised window stays visible to IsWindowVisible, but the screen
+  // shows it nowhere. False where the platform cannot tell.
+  virtual bool IsWindowMinimised(WindowHandle window) {
+    (void)window;
+    return false;
+  }
+  // How the window's program takes the display scaling.
+  virtual DpiAwareness WindowDpiAwareness(WindowHandle window) {
+    (void)window;
+    return DpiAwareness::kUnknown;
+  }
   // The outer rectangle in screen pixels (Right/Bottom one past); false and
   // rect untouched when there is no such window.
   virtual bool GetWindowRect(WindowHandle window, Rect& rect) = 0;

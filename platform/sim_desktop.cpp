@@ -117,6 +117,9 @@ struct SimDesktop::Window {
   bool Visible = true;
   bool Enabled = true;
   bool Topmost = false;
+  bool Minimised = false;
+  Rect RestorePlace;  // the place while minimised
+  DpiAwareness Awareness = DpiAwareness::kUnaware;
   PixelImage Pixels;
   Painter Paint;
   std::vector<WindowHandle> Children;  // front first
@@ -240,6 +243,31 @@ bool SimDesktop::SetWindowVisible(WindowHandle window, bool visible) {
   Window* w = Find(window);
   if (w == nullptr) return false;
   w->Visible = visible;
+  return true;
+}
+
+bool SimDesktop::SetWindowMinimised(WindowHandle window, bool minimised) {
+  Window* w = Find(window);
+  if (w == nullptr || w->Parent != kNoWindow) return false;
+  if (minimised == w->Minimised) return true;
+  // The size of a minimised window's caption, as Windows gives it.
+  constexpr int kMinimisedWidth = 160;
+  constexpr int kMinimisedHeight = 28;
+  if (minimised) {
+    w->RestorePlace = w->Place;
+    w->Place = {kMinimisedLeft, kMinimisedTop, kMinimisedLeft + kMinimisedWidth,
+                kMinimisedTop + kMinimisedHeight};
+  } else {
+    w->Place = w->RestorePlace;
+  }
+  w->Minimised = minimised;
+  return true;
+}
+
+bool SimDesktop::SetWindowDpiAwareness(WindowHandle window, DpiAwareness awareness) {
+  Window* w = Find(window);
+  if (w == nullptr) return false;
+  w->Awareness = awareness;
   return true;
 }
 
@@ -374,6 +402,16 @@ bool SimDesktop::IsWindowVisible(WindowHandle window) {
     if (!w->Visible) return false;
   }
   return true;
+}
+
+bool SimDesktop::IsWindowMinimised(WindowHandle window) {
+  const Window* w = Find(window);
+  return w != nullptr && w->Minimised;
+}
+
+DpiAwareness SimDesktop::WindowDpiAwareness(WindowHandle window) {
+  const Window* w = Find(window);
+  return w == nullptr ? DpiAwareness::kUnknown : w->Awareness;
 }
 
 bool SimDesktop::GetWindowRect(WindowHandle window, Rect& rect) {

@@ -87,6 +87,16 @@ class SimDesktop : public Platform {
   bool MoveWindowBy(WindowHandle window, int dx, int dy);
   bool ResizeWindow(WindowHandle window, int width, int height);
   bool SetWindowVisible(WindowHandle window, bool visible);
+  // A minimised top-level window, as in Windows: still visible to
+  // IsWindowVisible, but its rectangle is the small one Windows parks far
+  // off the screen (kMinimisedLeft, kMinimisedTop), so nothing shows it and
+  // no point hits it; restored, it takes its place again.
+  static constexpr int kMinimisedLeft = -32000;
+  static constexpr int kMinimisedTop = -32000;
+  bool SetWindowMinimised(WindowHandle window, bool minimised);
+  // How the window's program takes the display scaling (unaware unless
+  // told, as a program that says nothing of it is).
+  bool SetWindowDpiAwareness(WindowHandle window, DpiAwareness awareness);
   // A disabled window is passed over by WindowFromPoint, as in Windows.
   bool SetWindowEnabled(WindowHandle window, bool enabled);
   bool SetWindowTopmost(WindowHandle window, bool topmost);
@@ -227,6 +237,8 @@ class SimDesktop : public Platform {
   WindowHandle WindowFromPoint(int x, int y) override;
   bool IsWindow(WindowHandle window) override;
   bool IsWindowVisible(WindowHandle window) override;
+  bool IsWindowMinimised(WindowHandle window) override;
+  DpiAwareness WindowDpiAwareness(WindowHandle window) override;
   bool GetWindowRect(WindowHandle window, Rect& rect) override;
   void CaptureScreenRect(const Rect& rect, PixelImage& target) override;
   // Paints only the part: the rest of the target is left as it was.

@@ -531,6 +531,37 @@ bool Win32Platform::IsWindowVisible(WindowHandle window) {
   return window != kNoWindow && ::IsWindowVisible(ToHwnd(window)) != FALSE;
 }
 
+bool Win32Platform::IsWindowMinimised(WindowHandle window) {
+  return window != kNoWindow && ::IsIconic(ToHwnd(window)) != FALSE;
+}
+
+// A window's DPI awareness context and the awareness it stands for (Windows
+// 10 1607 on), looked up at run time like the per-monitor DPI. The context
+// is a handle; the awareness is DPI_AWARENESS: -1 invalid, 0 unaware,
+// 1 system aware, 2 per-monitor aware.
+using GetWindowDpiAwarenessContextFn = HANDLE(WINAPI*)(HWND);
+using GetAwarenessFromDpiAwarenessContextFn = int(WINAPI*)(HANDLE);
+
+DpiAwareness Win32Platform::WindowDpiAwareness(WindowHandle window) {
+  static const auto context_of =
+      User32Function<GetWindowDpiAwarenessContextFn>("GetWindowDpiAwarenessContext");
+  static const auto awareness_of =
+      User32Function<GetAwarenessFromDpiAwarenessContextFn>("GetAwarenessFromDpiAwarenessContext");
+  if (window == kNoWindow || !context_of || !awareness_of) return DpiAwareness::kUnknown;
+  HANDLE context = context_of(ToHwnd(window));
+  if (!context) return DpiAwareness::kUnknown;
+  switch (awareness_of(context)) {
+    case 0:
+      return DpiAwareness::kUnaware;
+    case 1:
+      return DpiAwareness::kSystemAware;
+    case 2:
+      return DpiAwareness::kPerMonitorAware;
+    default:
+      return DpiAwareness::kUnknown;
+  }
+}
+
 bool Win32Platform::GetWindowRect(WindowHandle window, Rect& rect) {
   if (window == kNoWindow) return false;
   RECT r;

@@ -98,6 +98,9 @@ class Win32Platform : public Platform {
   WindowHandle WindowFromPoint(int x, int y) override;
   bool IsWindow(WindowHandle window) override;
   bool IsWindowVisible(WindowHandle window) override;
+  bool IsWindowMinimised(WindowHandle window) override;
+  // kUnknown before Windows 10 1607, which has no such question.
+  DpiAwareness WindowDpiAwareness(WindowHandle window) override;
   bool GetWindowRect(WindowHandle window, Rect& rect) override;
   void CaptureScreenRect(const Rect& rect, PixelImage& target) override;
   void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) override;

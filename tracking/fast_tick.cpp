@@ -50,11 +50,7 @@ void RoundTracker::FastTick() {
   bool window_seen = false;
   const WindowHandle candidate = FindGameWindow(platform_, game_rect_, &window_seen);
   if (candidate == kNoWindow) {
-    if (window_seen) {
-      SeeRefusedWindow();
-    } else {
-      See(round_.GameWindow != kNoWindow ? SightKind::kCovered : SightKind::kNoWindow);
-    }
+    SeeNoTable(window_seen);
     return;
   }
 
@@ -63,19 +59,20 @@ void RoundTracker::FastTick() {
       // The round's window has gone. What it measured goes with it; the
       // columns keep the round's counts until the next dealt hand is read,
       // in whatever window.
+      last_round_unread_ = round_.Unread.Total();
       round_ = Round{};
       round_.ShowsLastRound = true;
       See(SightKind::kWaitingForDeal);
       return;
     }
     if (!platform_.IsWindowVisible(round_.GameWindow)) {
-      See(SightKind::kCovered);
+      SeeLockedWindowAway();
       return;
     }
     const ScreenPoint probe = HandProbe(game_rect_);
     const WindowHandle at_probe = platform_.WindowFromPoint(probe.X, probe.Y);
     if (at_probe != round_.GameWindow) {
-      See(SightKind::kCovered);
+      SeeLockedWindowAway();
       return;
     }
   }
@@ -178,8 +175,8 @@ void RoundTracker::CountRun(SlotArray& slots, std::int32_t count, RunKind kind) 
   for (const std::int32_t n : run.Tally)
     round_.CardsCounted += n;
   *unread += run.Unnamed;
-  // A locked sight's count follows the columns, also after a slow tick.
-  if (sight_.Kind == SightKind::kLocked) sight_.CardsCounted = round_.CardsCounted;
+  // The sight's counts follow the columns, also after a slow tick.
+  FollowCounts();
   reading->Unnamed = run.Unnamed;
   for (std::size_t i = 0; i < run.Cards.size(); ++i) {
     const CardDecision& card = run.Cards[i];

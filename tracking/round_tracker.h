@@ -88,6 +88,14 @@ class RoundTracker {
 
   // Keeps what this look saw, for the padlock's hint (tracking/sight.cpp).
   void See(SightKind kind, std::int32_t scale_percent = 100);
+  // The sight's counts of cards counted and unread, from the round.
+  void FollowCounts();
+  // The finder found no table under the screen centre: `window_seen`, a
+  // window of another size was there.
+  void SeeNoTable(bool window_seen);
+  // The locked window is there but cannot be read: hidden, covered, or not
+  // under the screen centre.
+  void SeeLockedWindowAway();
   // Keeps what a window of a refused size under the screen centre is: a
   // table window that Windows stretches, or no table at all.
   void SeeRefusedWindow();
@@ -103,6 +111,8 @@ class RoundTracker {
 
   Round round_;
   Sight sight_;
+  // Unread cards of the round whose window went, which the columns still show.
+  std::int32_t last_round_unread_ = 0;
   Rect game_rect_;  // the window's outer rectangle as last measured
 
   PixelImage hand_work_;   // binarised copy of the latest hand strip

@@ -8,20 +8,43 @@
 namespace qv {
 
 enum class SightKind {
-  kNoWindow,        // no visible window under the screen centre
-  kWrongSize,       // a window there, of a size no game table has
-  kScaled,          // such a window, whose size is a table's once the display scaling is undone
+  // No visible window under the screen centre, or one that vanished while
+  // it was being asked about.
+  kNoWindow,
+  // A window there, of a size no game table has: neither as it is nor, where
+  // Windows stretches it, once the stretching is undone.
+  kWrongSize,
+  // A window there that Windows stretches (its program takes no notice of
+  // the display scaling), whose size is a table's once that is undone.
+  kScaled,
+  // A window there whose size is a table's only once the display scaling
+  // is undone, where Windows cannot tell whether it stretches the window.
+  kMayBeScaled,
   kWaitingForDeal,  // a table window found, the 17 dealt cards not read yet
   kLocked,          // the round's window locked, cards being counted
-  kCovered,         // the locked window hidden, or another window over the hand
+  // The locked window shown, but not under the screen centre.
+  kMovedAway,
+  // The locked window hidden or minimised.
+  kHidden,
+  // The locked window under the screen centre, another window over the
+  // centre or over the hand.
+  kCovered,
 };
 
 struct Sight {
   SightKind Kind = SightKind::kNoWindow;
-  std::int32_t Width = 0;  // the window's outer size, for every kind but kNoWindow
+  // The outer size of the window under the screen centre (kWrongSize,
+  // kScaled, kMayBeScaled, kWaitingForDeal, kLocked).
+  std::int32_t Width = 0;
   std::int32_t Height = 0;
-  std::int32_t ScalePercent = 100;  // the display scaling under the screen centre (kScaled)
-  std::int32_t CardsCounted = 0;    // cards counted this round (kLocked)
+  // The display scaling under the screen centre (kScaled, kMayBeScaled).
+  std::int32_t ScalePercent = 100;
+  std::int32_t CardsCounted = 0;  // cards counted this round (kLocked)
+  // The locked window has gone: the columns show its round until the next
+  // dealt hand is read.
+  bool ShowsLastRound = false;
+  // Cards of the round the columns show that were seen but not named.
+  std::int32_t Unread = 0;
 
   friend bool operator==(const Sight&, const Sight&) = default;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/main_form.h"
 #include "capture/strips.h"
@@ -18,39 +19,54 @@ namespace {
 constexpr const wchar_t* kScaledAdvice =
     L"请在游戏程序属性→兼容性→更改高 DPI 设置中选“应用程序”，或把显示缩放设为 100%";
 
-TEST(LockHintText, SaysWhatTheCounterSeesInAtMostTwoLines) {
-  struct Case {
-    Sight sight;
-    const wchar_t* text;
-  };
-  const Case cases[] = {
-      {{SightKind::kNoWindow, 0, 0, 100, 0}, L"屏幕中央没有窗口\n请把牌桌窗口放在主屏幕中央"},
-      {{SightKind::kWrongSize, 943, 854, 100, 0},
-       L"屏幕中央的窗口 943 × 854，不是牌桌的大小\n牌桌窗口应在 701 × 601 到 899 × 799 之间"},
-      {{SightKind::kWrongSize, 700, 683, 100, 0},
-       L"屏幕中央的窗口 700 × 683，不是牌桌的大小\n牌桌窗口应在 701 × 601 到 899 × 799 之间"},
-      {{SightKind::kScaled, 943, 854, 125, 0},
-       L"Windows 正在按 125% 缩放游戏窗口 943 × 854\n"
-       L"请在游戏程序属性→兼容性→更改高 DPI 设置中选“应用程序”，或把显示缩放设为 100%"},
-      {{SightKind::kScaled, 1131, 1024, 150, 0},
-       L"Windows 正在按 150% 缩放游戏窗口 1131 × 1024\n"
-       L"请在游戏程序属性→兼容性→更改高 DPI 设置中选“应用程序”，或把显示缩放设为 100%"},
-      {{SightKind::kWaitingForDeal, 754, 683, 100, 0}, L"已找到牌桌窗口 754 × 683，等待发牌"},
-      {{SightKind::kLocked, 754, 683, 100, 17}, L"已锁定牌桌窗口 754 × 683\n本局已记 17 张牌"},
-      {{SightKind::kLocked, 754, 683, 100, 20}, L"已锁定牌桌窗口 754 × 683\n本局已记 20 张牌"},
-      {{SightKind::kLocked, 899, 799, 100, 54}, L"已锁定牌桌窗口 899 × 799\n本局已记 54 张牌"},
-      {{SightKind::kCovered, 754, 683, 100, 20},
-       L"牌桌窗口被遮挡或隐藏\n请让牌桌左下方的手牌露出来，别让别的窗口挡住"},
-  };
-  for (const Case& c : cases) {
-    const std::wstring text = LockHintText(c.sight);
-    EXPECT_EQ(text, c.text) << static_cast<int>(c.sight.Kind);
-    EXPECT_LE(std::count(text.begin(), text.end(), L'\n'), 1);
-    EXPECT_NE(text.back(), L'\n');
+std::vector<std::wstring> Lines(const std::wstring& text) {
+  std::vector<std::wstring> lines(1);
+  for (const wchar_t c : text) {
+    if (c == L'\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
   }
-  // A scaled window's advice is the same whatever the scale.
-  EXPECT_NE(LockHintText({SightKind::kScaled, 943, 854, 125, 0}).find(kScaledAdvice),
-            std::wstring::npos);
+  return lines;
+}
+
+// Every kind of sight, also with the last round kept and with unread
+// cards: two lines at most (a waiting table's one), a third only for
+// unread cards, each line Chinese and short. What each scene says exactly
+// is the table of tests/tracking/sight_test.cpp.
+TEST(LockHintText, TwoShortLinesAndAThirdForUnreadCards) {
+  for (int kind = 0; kind <= static_cast<int>(SightKind::kCovered); ++kind) {
+    for (const bool last_round : {false, true}) {
+      for (const int unread : {0, 3}) {
+        Sight sight{static_cast<SightKind>(kind), 943, 854, 125, 20, last_round, unread};
+        const std::wstring text = LockHintText(sight);
+        SCOPED_TRACE(testing::Message()
+                     << kind << (last_round ? " last round" : "") << " unread " << unread);
+        const std::vector<std::wstring> lines = Lines(text);
+        EXPECT_LE(lines.size(), unread > 0 ? 3u : 2u);
+        for (const std::wstring& line : lines) {
+          EXPECT_TRUE(std::any_of(line.begin(), line.end(),
+                                  [](wchar_t c) { return c >= 0x4E00 && c <= 0x9FFF; }));
+          EXPECT_LE(line.size(), 48u);
+        }
+        const std::wstring unread_line =
+            std::wstring(last_round ? L"上一局有 3" : L"本局有 3") +
+            L" 张牌没认出，没有记上；请用 --record 录一局，把文件夹发给我们";
+        EXPECT_EQ(lines.back() == unread_line, unread > 0);
+        // The advice on the scaling stays with the last round kept: only
+        // through it does the next deal come.
+        const bool scaled =
+            sight.Kind == SightKind::kScaled || sight.Kind == SightKind::kMayBeScaled;
+        EXPECT_EQ(text.find(kScaledAdvice) != std::wstring::npos, scaled);
+      }
+    }
+  }
+  // The scale, the size and the count where they are named.
+  EXPECT_EQ(LockHintText({SightKind::kScaled, 1131, 1024, 150, 0, false, 0}),
+            std::wstring(L"Windows 正在按 150% 缩放游戏窗口 1131 × 1024\n") + kScaledAdvice);
+  EXPECT_EQ(LockHintText({SightKind::kLocked, 899, 799, 100, 54, false, 0}),
+            L"已锁定牌桌窗口 899 × 799\n本局已记 54 张牌");
 }
 
 // The range the hint tells the user is the one the finder accepts.

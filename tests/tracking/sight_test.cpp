@@ -1,110 +1,464 @@
-// What the fast tick says it saw, for the padlock's hint: each state of a
-// round as the simulated table shows it, and windows that Windows scales.
+// What the padlock says, scene by scene on the simulated desktop: the hint
+// the platform is given and the padlock's mark after the ticks, for every
+// state of a round, for windows that Windows may or may not stretch, for a
+// locked window moved, hidden, covered or closed, and for cards that were
+// cut out but not named.
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "app/lock_hint.h"
+#include "recognition/recognize.h"
+#include "resources/resources.h"
+#include "testing/e2e/read_counter.h"
+#include "testing/table/odd_glyphs.h"
 #include "tests/tracking/tick_fixture.h"
 
 namespace qv::table {
 namespace {
 
-using Sights = TickTest;
+constexpr const wchar_t* kScaledAdvice =
+    L"请在游戏程序属性→兼容性→更改高 DPI 设置中选“应用程序”，或把显示缩放设为 100%";
+constexpr const wchar_t* kSizes = L"牌桌窗口应在 701 × 601 到 899 × 799 之间";
+constexpr const wchar_t* kLastRoundKept = L"上一局的牌桌已关闭，记牌保留到下次发牌";
+constexpr const wchar_t* kUnreadAdvice =
+    L" 张牌没认出，没有记上；请用 --record 录一局，把文件夹发给我们";
 
-Sight Expected(SightKind kind, int width = 0, int height = 0, int cards = 0) {
-  Sight s;
-  s.Kind = kind;
-  s.Width = width;
-  s.Height = height;
-  s.CardsCounted = cards;
-  return s;
-}
-
-TEST_F(Sights, FollowTheRound) {
-  const Sight& sight = form.Tracker.LastSight();
-  EXPECT_EQ(sight, Sight{});  // before the first look
-
-  // Nothing under the screen centre.
-  desktop.SetWindowVisible(game->Window(), false);
-  form.Timer1Timer();
-  EXPECT_EQ(sight, Expected(SightKind::kNoWindow));
-
-  // The table, no cards yet.
-  desktop.SetWindowVisible(game->Window(), true);
-  form.Timer1Timer();
-  EXPECT_EQ(sight, Expected(SightKind::kWaitingForDeal, 754, 683));
-
-  // The dealt hand read: the window is locked, 17 cards counted.
-  const std::vector<Card> hand = Cards(11, 17);
-  ShowHand(hand);
-  form.Timer1Timer();
-  EXPECT_EQ(sight, Expected(SightKind::kLocked, 754, 683, 17));
-
-  // Another window over the hand's probe point, then the table hidden: the
-  // locked window is covered; back in sight, it is locked again.
-  Rect rect;
-  desktop.GetWindowRect(game->Window(), rect);
-  const WindowHandle cover =
-      desktop.AddWindow({rect.Left + 50, rect.Bottom - 120, rect.Left + 250, rect.Bottom - 40});
-  form.Timer1Timer();
-  EXPECT_EQ(sight, Expected(SightKind::kCovered, 754, 683));
-  desktop.DestroyWindow(cover);
-  desktop.SetWindowVisible(game->Window(), false);
-  form.Timer1Timer();
-  EXPECT_EQ(sight.Kind, SightKind::kCovered);
-  desktop.SetWindowVisible(game->Window(), true);
-  form.Timer1Timer();
-  EXPECT_EQ(sight, Expected(SightKind::kLocked, 754, 683, 17));
-
-  // A left play counted by the slow tick adds its cards.
-  ShowLeft(Ranks({9, 9, 9}));
-  form.Timer2Timer();
-  form.Timer2Timer();
-  form.Timer1Timer();
-  EXPECT_EQ(sight, Expected(SightKind::kLocked, 754, 683, 20));
-
-  // The hand played down and a new deal: a new round waits for its hand.
-  ShowHand(std::vector<Card>(hand.begin(), hand.begin() + 12));
-  form.Timer1Timer();
-  ShowHand(Cards(22, 17));
-  form.Timer1Timer();
-  EXPECT_EQ(sight, Expected(SightKind::kWaitingForDeal, 754, 683));
-  EXPECT_EQ(form.Tracker.CurrentRound().CardsCounted, 0);
-}
-
-// A desktop whose monitor under the screen centre is scaled.
-class ScaledDesktop : public SimDesktop {
+// A desktop on which a window can vanish between the finder's questions:
+// it is destroyed when its rectangle is asked for.
+class VanishingDesktop : public SimDesktop {
  public:
   using SimDesktop::SimDesktop;
-  int DisplayScalePercent() override { return scale; }
-  int scale = 100;
+  bool GetWindowRect(WindowHandle window, Rect& rect) override {
+    if (window != kNoWindow && window == vanishing) {
+      vanishing = kNoWindow;
+      DestroyWindow(window);
+    }
+    return SimDesktop::GetWindowRect(window, rect);
+  }
+  WindowHandle vanishing = kNoWindow;
 };
 
+// Which picture the presented client shows at the padlock: the marked one
+// (true) or the plain one; a test failure when it is neither. Only the
+// pixels where the two differ and the picture is not transparent count.
+bool PadlockMarked(const PixelImage& client) {
+  const PixelImage& plain = resources::LockIconPicture();
+  const PixelImage& marked = MarkedLockIconPicture();
+  int marked_pixels = 0;
+  int plain_pixels = 0;
+  int as_marked = 0;
+  int as_plain = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      if (plain.Pixel(x, y) == marked.Pixel(x, y)) continue;
+      const Colour shown = client.Pixel(124 + x, 6 + y);
+      if (marked.Pixel(x, y) != resources::kIconTransparent) {
+        ++marked_pixels;
+        as_marked += shown == marked.Pixel(x, y);
+      }
+      if (plain.Pixel(x, y) != resources::kIconTransparent) {
+        ++plain_pixels;
+        as_plain += shown == plain.Pixel(x, y);
+      }
+    }
+  }
+  EXPECT_GT(plain_pixels, 0);
+  EXPECT_TRUE(as_marked == marked_pixels || as_plain == plain_pixels)
+      << as_marked << " of " << marked_pixels << ", " << as_plain << " of " << plain_pixels;
+  return as_marked == marked_pixels;
+}
+
+// The counter beside a 754 x 683 table in the middle of a 1920 x 1080
+// screen, driven through the form's timer handler as the platform drives
+// it; the table can show an odd glyph over one card.
+class Scene {
+ public:
+  Scene() {
+    form.Create();
+    game = std::make_unique<SimulatedGame>(desktop, 754, 683);
+    desktop.SetWindowPainter(game->Window(), [this](const Rect& area, PixelImage& out) {
+      game->Table().DrawArea(area, out);
+      if (odd_card >= 0) PaintGlyphOver(out, area.Left, area.Top, table(), odd_row, odd_card, odd);
+    });
+  }
+
+  GameTable& table() { return game->Table(); }
+  WindowHandle Table() const { return game->Window(); }
+  void Fast() { form.OnTimer(kTimer1Id); }
+  void Slow() { form.OnTimer(kTimer2Id); }
+  // A hand whose first card is the 2 of spades, read by a fast tick.
+  void Deal() {
+    table().Hand = Ranks({2, 1, 13, 12, 11, 10, 9, 9, 8, 7, 6, 6, 5, 4, 4, 3, 3});
+    SortForDisplay(table().Hand);
+    table().Invalidate();
+    Fast();
+  }
+  // The left opponent's play, seen by two slow ticks.
+  void LeftPlays(std::vector<Card> cards) {
+    table().LeftPlay = std::move(cards);
+    table().Invalidate();
+    Slow();
+    Slow();
+  }
+  // A window of another program, of this size, in the middle of the screen.
+  WindowHandle Other(int width, int height, DpiAwareness awareness = DpiAwareness::kUnaware) {
+    const WindowHandle window = desktop.AddWindow(
+        {(1920 - width) / 2, (1080 - height) / 2, (1920 + width) / 2, (1080 + height) / 2});
+    desktop.SetWindowDpiAwareness(window, awareness);
+    return window;
+  }
+
+  VanishingDesktop desktop{1920, 1080};
+  TForm1 form{desktop};
+  std::unique_ptr<SimulatedGame> game;
+  int odd_card = -1;
+  CardRow odd_row = CardRow::kHand;
+  GlyphArt odd = kTwoAt70;
+};
+
+// Each claim the padlock used to make that was not so has its scene here:
+// a window of no table's size called scaled (1000 x 900 at 125 %, whose
+// program scales itself), the locked table called covered after it was
+// moved off the centre, a count left behind by a slow tick, a vanished
+// window called 0 x 0, a round with unread cards called well.
+TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> play;
+    std::wstring hint;
+  };
+  const std::wstring locked = L"已锁定牌桌窗口 754 × 683\n本局已记 ";
+  const Case cases[] = {
+      {"nothing under the centre",
+       [](Scene& s) {
+         s.desktop.SetWindowVisible(s.Table(), false);
+         s.Fast();
+       },
+       L"屏幕中央没有窗口\n请把牌桌窗口放在主屏幕中央"},
+      {"a table, no deal yet", [](Scene& s) { s.Fast(); }, L"已找到牌桌窗口 754 × 683，等待发牌"},
+      {"the dealt hand read", [](Scene& s) { s.Deal(); }, locked + L"17 张牌"},
+      {"a play counted by the slow tick, no fast tick since",
+       [](Scene& s) {
+         s.Deal();
+         s.LeftPlays(Ranks({9, 9, 9}, 2));
+       },
+       locked + L"20 张牌"},
+      {"a window that scales itself, of a table's size only if it were stretched",
+       [](Scene& s) {
+         s.desktop.SetDisplayScalePercent(125);
+         s.Other(1000, 900, DpiAwareness::kPerMonitorAware);
+         s.Fast();
+       },
+       std::wstring(L"屏幕中央的窗口 1000 × 900，不是牌桌的大小\n") + kSizes},
+      {"the same window, system aware",
+       [](Scene& s) {
+         s.desktop.SetDisplayScalePercent(125);
+         s.Other(1000, 900, DpiAwareness::kSystemAware);
+         s.Fast();
+       },
+       std::wstring(L"屏幕中央的窗口 1000 × 900，不是牌桌的大小\n") + kSizes},
+      {"the same window stretched by Windows",
+       [](Scene& s) {
+         s.desktop.SetDisplayScalePercent(125);
+         s.Other(1000, 900);
+         s.Fast();
+       },
+       std::wstring(L"Windows 正在按 125% 缩放游戏窗口 1000 × 900\n") + kScaledAdvice},
+      {"the same window where Windows cannot tell",
+       [](Scene& s) {
+         s.desktop.SetDisplayScalePercent(125);
+         s.Other(1000, 900, DpiAwareness::kUnknown);
+         s.Fast();
+       },
+       std::wstring(L"屏幕中央的窗口 1000 × 900，可能是 Windows 按 125% 缩放的牌桌\n若是，") +
+           kScaledAdvice},
+      {"a stretched window of no table's size either way",
+       [](Scene& s) {
+         s.desktop.SetDisplayScalePercent(150);
+         s.Other(1500, 1000);
+         s.Fast();
+       },
+       std::wstring(L"屏幕中央的窗口 1500 × 1000，不是牌桌的大小\n") + kSizes},
+      {"a window that vanishes between the finder's questions",
+       [](Scene& s) {
+         s.desktop.vanishing = s.Other(1000, 900);
+         s.Fast();
+       },
+       L"屏幕中央没有窗口\n请把牌桌窗口放在主屏幕中央"},
+      {"the locked table moved off the centre, in full sight",
+       [](Scene& s) {
+         s.Deal();
+         s.desktop.MoveWindowTo(s.Table(), 0, 0);
+         s.Fast();
+       },
+       L"牌桌窗口离开了屏幕中央\n请把它移回主屏幕中央，让屏幕正中落在牌桌上"},
+      {"the locked table hidden",
+       [](Scene& s) {
+         s.Deal();
+         s.desktop.SetWindowVisible(s.Table(), false);
+         s.Fast();
+       },
+       L"牌桌窗口被最小化或隐藏了\n请把它还原，放回主屏幕中央"},
+      {"the locked table minimised (still visible to Windows)",
+       [](Scene& s) {
+         s.Deal();
+         s.desktop.SetWindowMinimised(s.Table(), true);
+         s.Fast();
+       },
+       L"牌桌窗口被最小化或隐藏了\n请把它还原，放回主屏幕中央"},
+      {"another window over the hand",
+       [](Scene& s) {
+         s.Deal();
+         Rect r;
+         s.desktop.GetWindowRect(s.Table(), r);
+         s.desktop.AddWindow({r.Left + 50, r.Bottom - 120, r.Left + 250, r.Bottom - 40});
+         s.Fast();
+       },
+       L"有别的窗口挡在牌桌上\n请把它移开，让屏幕中央和牌桌左下方的手牌露出来"},
+      {"another window over the centre",
+       [](Scene& s) {
+         s.Deal();
+         s.Other(300, 200);
+         s.Fast();
+       },
+       L"有别的窗口挡在牌桌上\n请把它移开，让屏幕中央和牌桌左下方的手牌露出来"},
+      {"the locked table grown to no table's size",
+       [](Scene& s) {
+         s.Deal();
+         s.desktop.ResizeWindow(s.Table(), 1000, 683);
+         s.Fast();
+       },
+       std::wstring(L"屏幕中央的窗口 1000 × 683，不是牌桌的大小\n") + kSizes},
+      {"the locked table closed",
+       [](Scene& s) {
+         s.Deal();
+         s.desktop.DestroyWindow(s.Table());
+         s.Fast();
+       },
+       std::wstring(L"屏幕中央没有窗口\n") + kLastRoundKept},
+      {"the locked table closed, the lobby in the middle",
+       [](Scene& s) {
+         s.Deal();
+         s.desktop.DestroyWindow(s.Table());
+         s.Other(1000, 700);
+         s.Fast();
+       },
+       std::wstring(L"屏幕中央的窗口 1000 × 700，不是牌桌的大小\n") + kLastRoundKept},
+      {"the locked table closed, a new table waiting for its deal",
+       [](Scene& s) {
+         s.Deal();
+         s.desktop.DestroyWindow(s.Table());
+         s.Other(754, 683);
+         s.Fast();
+         s.Fast();
+       },
+       std::wstring(L"已找到牌桌窗口 754 × 683，等待发牌\n") + kLastRoundKept},
+      {"a dealt card not named",
+       [](Scene& s) {
+         s.odd_card = 0;
+         s.Deal();
+       },
+       locked + L"16 张牌\n本局有 1" + kUnreadAdvice},
+      {"a played card not named, counted once",
+       [](Scene& s) {
+         s.Deal();
+         s.odd_row = CardRow::kLeftPlay;
+         s.odd_card = 0;
+         s.LeftPlays(Ranks({2, 2}));
+         s.Slow();
+         s.Slow();
+       },
+       locked + L"18 张牌\n本局有 1" + kUnreadAdvice},
+      {"a card not named, then the table closed",
+       [](Scene& s) {
+         s.odd_card = 0;
+         s.Deal();
+         s.desktop.DestroyWindow(s.Table());
+         s.Other(754, 683);
+         s.Fast();
+       },
+       std::wstring(L"已找到牌桌窗口 754 × 683，等待发牌\n") + kLastRoundKept + L"\n上一局有 1" +
+           kUnreadAdvice},
+      {"a card not named, then the next round dealt",
+       [](Scene& s) {
+         s.odd_card = 0;
+         s.Deal();
+         s.table().Hand.resize(8);  // played down: the next deal can be noticed
+         s.table().Invalidate();
+         s.Fast();
+         s.odd_card = -1;
+         s.Deal();
+         s.Fast();
+       },
+       locked + L"17 张牌"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    c.play(scene);
+    EXPECT_EQ(scene.desktop.MainWindowHintText(), c.hint);
+    EXPECT_EQ(scene.desktop.MainWindowHintText(), LockHintText(scene.form.Tracker.LastSight()));
+    const bool unread_line = std::count(c.hint.begin(), c.hint.end(), L'\n') == 2;
+    EXPECT_EQ(PadlockMarked(scene.desktop.MainWindowClient()), unread_line);
+  }
+}
+
+// The mark changes the padlock's corner and nothing else: every column
+// stays where it was, as the pixels show.
+TEST(PadlockScenes, TheMarkLeavesTheColumnsAlone) {
+  Scene scene;
+  scene.odd_card = 0;
+  scene.Deal();
+  const PixelImage with_mark = scene.desktop.MainWindowClient();
+  ASSERT_TRUE(PadlockMarked(with_mark));
+  scene.form.LockIcon.SetPicture(resources::LockIconPicture());
+  const PixelImage without = scene.form.RenderClient();
+  ASSERT_EQ(with_mark.Width(), without.Width());
+  ASSERT_EQ(with_mark.Height(), without.Height());
+  const Rect mark{124 + kUnreadMarkLeft, 6 + kUnreadMarkTop, 124 + 32, 6 + 32};
+  int changed = 0;
+  for (int y = 0; y < with_mark.Height(); ++y) {
+    for (int x = 0; x < with_mark.Width(); ++x) {
+      if (with_mark.Pixel(x, y) == without.Pixel(x, y)) continue;
+      ++changed;
+      ASSERT_TRUE(x >= mark.Left && x < mark.Right && y >= mark.Top && y < mark.Bottom)
+          << x << "," << y;
+    }
+  }
+  EXPECT_GT(changed, 100);
+  EXPECT_EQ(e2e::ReadCounterPixels(with_mark), e2e::ReadCounterPixels(without));
+}
+
+// The glyph fixtures through the recognition path: scored exactly at the
+// threshold a 2 is not named, one point above it is.
+TEST(OddGlyphs, ScoreAtAndJustAboveTheThreshold) {
+  const struct {
+    GlyphArt art;
+    std::int32_t best;
+    std::int32_t named;
+  } cases[] = {{kTwoAt70, 70, 0}, {kTwoAt71, 71, 2}};
+  for (const auto& c : cases) {
+    PixelImage glyph(static_cast<int>(c.art[0].size()), static_cast<int>(c.art.size()));
+    for (std::size_t y = 0; y < c.art.size(); ++y) {
+      for (std::size_t x = 0; x < c.art[y].size(); ++x) {
+        if (c.art[y][x] == '#') glyph.SetPixel(static_cast<int>(x), static_cast<int>(y), kBlackInk);
+      }
+    }
+    SlotArray slots;
+    slots[0].Glyph = glyph;
+    const RunRecognition run =
+        RecognizeCards(JokerContext{}, resources::ModelPicture(), slots, 1, CardRecord::kKeep);
+    ASSERT_EQ(run.Cards.size(), 1u);
+    const Scores& scores = run.Cards[0].Score;
+    EXPECT_EQ(*std::max_element(scores.begin(), scores.end()), c.best);
+    EXPECT_EQ(scores[1], c.best);  // the 2's own template
+    EXPECT_EQ(run.Cards[0].Card, c.named);
+    EXPECT_EQ(run.Unnamed, c.named == 0 ? 1 : 0);
+  }
+}
+
+// Unread cards on the table: counted by where they lay, once for a play
+// however often it is seen, never in a column; the same card a pixel
+// nearer the template is counted as usual.
+TEST(UnreadCards, AreCountedByWhereTheyLayAndKeptOutOfTheColumns) {
+  struct Case {
+    const char* name;
+    CardRow row;
+    GlyphArt art;
+    UnreadCards unread;
+    int counted;
+  };
+  const Case cases[] = {
+      {"dealt, at the threshold", CardRow::kHand, kTwoAt70, {1, 0, 0, 0}, 16 + 2},
+      {"dealt, a point above", CardRow::kHand, kTwoAt71, {0, 0, 0, 0}, 17 + 2},
+      {"played, at the threshold", CardRow::kLeftPlay, kTwoAt70, {0, 0, 1, 0}, 17 + 1},
+      {"played, a point above", CardRow::kLeftPlay, kTwoAt71, {0, 0, 0, 0}, 17 + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    scene.odd_row = c.row;
+    scene.odd_card = 0;
+    scene.odd = c.art;
+    scene.Deal();
+    const std::vector<Card> hand = scene.table().Hand;
+    const std::vector<Card> play = Ranks({2, 2});
+    scene.LeftPlays(play);
+    for (int i = 0; i < 4; ++i)
+      scene.Slow();  // the play stays: looked at again and again
+    const Round& round = scene.form.Tracker.CurrentRound();
+    EXPECT_EQ(round.Unread, c.unread);
+    EXPECT_EQ(round.CardsCounted, c.counted);
+
+    // The columns: every named card, and not the unread one.
+    Truth expected = FreshTruth();
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+      if (c.unread.Dealt > 0 && i == 0) continue;
+      --expected.Unseen[hand[i].Rank - 1];
+    }
+    for (std::size_t i = 0; i < play.size(); ++i) {
+      if (c.unread.Left > 0 && i == 0) continue;
+      --expected.Unseen[play[i].Rank - 1];
+      ++expected.Left[play[i].Rank - 1];
+    }
+    EXPECT_EQ(ReadCounter(scene.form), expected);
+  }
+}
+
+// The tick that saw an unread card names it with its best template.
+TEST(UnreadCards, TheTickThatSawOneTellsItsBestTemplate) {
+  Scene scene;
+  scene.odd_card = 0;
+  scene.Deal();
+  const std::vector<UnreadCard>& seen = scene.form.Tracker.UnreadThisTick();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Where, RunKind::kDealtHand);
+  EXPECT_EQ(seen[0].Card, 0);
+  EXPECT_EQ(seen[0].BestRank, 2);
+  EXPECT_EQ(seen[0].BestScore, kScoreThreshold);
+  scene.Fast();
+  EXPECT_TRUE(scene.form.Tracker.UnreadThisTick().empty());
+}
+
+// The sight's own fields for refused windows: the size as measured, the
+// scale only where it is named.
 TEST(RefusedWindowSights, TellAScaledTableFromAWindowOfAnotherSize) {
   struct Case {
     int Width, Height, Scale;
+    DpiAwareness Awareness;
     SightKind Kind;
   };
+  constexpr DpiAwareness kUnaware = DpiAwareness::kUnaware;
   const Case cases[] = {
-      {943, 854, 100, SightKind::kWrongSize},    // no scaling: simply not a table
-      {943, 854, 125, SightKind::kScaled},       // 754 x 683 at 100 %
-      {1131, 1025, 150, SightKind::kScaled},     // 754 x 683
-      {1500, 1000, 150, SightKind::kWrongSize},  // 1000 x 666: too wide even unscaled
-      {1200, 1000, 125, SightKind::kWrongSize},
-      {1300, 700, 150, SightKind::kWrongSize},  // 866 x 466: too low
-      {650, 500, 125, SightKind::kWrongSize},   // smaller than a table
+      {943, 854, 100, kUnaware, SightKind::kWrongSize},  // no scaling: simply not a table
+      {943, 854, 125, kUnaware, SightKind::kScaled},     // 754 x 683 at 100 %
+      {1131, 1025, 150, kUnaware, SightKind::kScaled},   // 754 x 683
+      {1131, 1025, 150, DpiAwareness::kUnknown, SightKind::kMayBeScaled},
+      {1131, 1025, 150, DpiAwareness::kPerMonitorAware, SightKind::kWrongSize},
+      {1500, 1000, 150, kUnaware, SightKind::kWrongSize},  // 1000 x 666: too wide even unscaled
+      {1200, 1000, 125, kUnaware, SightKind::kWrongSize},
+      {1300, 700, 150, kUnaware, SightKind::kWrongSize},  // 866 x 466: too low
+      {650, 500, 125, kUnaware, SightKind::kWrongSize},   // smaller than a table
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << " at " << c.Scale << " %");
-    ScaledDesktop desktop(1920, 1080);
-    desktop.scale = c.Scale;
+    SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << " at " << c.Scale << " %, "
+                                    << static_cast<int>(c.Awareness));
+    SimDesktop desktop(1920, 1080);
+    desktop.SetDisplayScalePercent(c.Scale);
     TForm1 form(desktop);
     form.Create();
     const int left = (1920 - c.Width) / 2;
     const int top = (1080 - c.Height) / 2;
-    desktop.AddWindow({left, top, left + c.Width, top + c.Height});
+    const WindowHandle window = desktop.AddWindow({left, top, left + c.Width, top + c.Height});
+    desktop.SetWindowDpiAwareness(window, c.Awareness);
     form.Timer1Timer();
     const Sight& sight = form.Tracker.LastSight();
     EXPECT_EQ(sight.Kind, c.Kind);
     EXPECT_EQ(sight.Width, c.Width);
     EXPECT_EQ(sight.Height, c.Height);
-    EXPECT_EQ(sight.ScalePercent, c.Kind == SightKind::kScaled ? c.Scale : 100);
+    const bool named = c.Kind == SightKind::kScaled || c.Kind == SightKind::kMayBeScaled;
+    EXPECT_EQ(sight.ScalePercent, named ? c.Scale : 100);
     EXPECT_EQ(form.Tracker.CurrentRound().GameWindow, kNoWindow);
   }
 }

@@ -4,9 +4,10 @@
 // beside it by the test script, as a user would) watched from outside: its
 // window is found by its caption, captured from the screen with GDI, and its
 // columns read from the pixels and compared with the table's truth after the
-// deal, after the landlord's cards and at the end of the round. Also checks
-// the counter's window (place, style, icon), samples its GDI objects over
-// the whole run, saves a picture of it, and closes it with WM_CLOSE.
+// deal, after the landlord's cards and at the end of the round; then a card
+// it cannot name, for the padlock's mark and hint. Also checks the
+// counter's window (place, style, icon), samples its GDI objects over the
+// whole run, saves a picture of it, and closes it with WM_CLOSE.
 //
 //   e2e_table.exe OUT_DIR [SEED]
 //   e2e_table.exe --soak OUT_DIR [SEED] [ROUNDS]   (scripts/soak; win32_soak.cpp)
@@ -32,9 +33,11 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include "app/lock_hint.h"
 #include "capture/strips.h"
 #include "testing/e2e/read_counter.h"
 #include "testing/table/game_table.h"
+#include "testing/table/odd_glyphs.h"
 #include "tools/e2e_table/win32_e2e_table.h"
 
 namespace qv::e2e_table {
@@ -229,12 +232,22 @@ HWND CreateTableWindow(HINSTANCE instance, int left, int top) {
                          nullptr, instance, nullptr);
 }
 
-void ShowTable(HWND window, const qv::table::GameTable& table) {
+// The frame as drawn, with card `odd_card` of the left play showing `odd`
+// over its own glyph.
+void ShowFrame(HWND window, const qv::table::GameTable& table, int odd_card = -1,
+               qv::table::GlyphArt odd = {}) {
   PixelImage frame(table.Geometry().Width, table.Geometry().Height);
   table.Draw(frame);
+  if (odd_card >= 0) {
+    qv::table::PaintGlyphOver(frame, 0, 0, table, qv::table::CardRow::kLeftPlay, odd_card, odd);
+  }
   g_table_pixels = qv::ToWin32Dib(frame);
   InvalidateRect(window, nullptr, FALSE);
   UpdateWindow(window);
+}
+
+void ShowTable(HWND window, const qv::table::GameTable& table) {
+  ShowFrame(window, table);
 }
 
 // ---------------------------------------------------------------------------
@@ -398,7 +411,8 @@ void CheckCounterWindow(const Counter& counter) {
 // ---------------------------------------------------------------------------
 // Playing the script
 
-void CheckLockHint(const Counter& counter, const wchar_t* expected);
+void CheckLockHint(const Counter& counter, const wchar_t* expected,
+                   const wchar_t* picture = L"lock-hint.bmp");
 
 // Plays events [first, last) of `script` on its clock, the first one now.
 // At the checkpoints the clock stops until the counter shows the truth (or
@@ -588,7 +602,7 @@ std::string Utf8(const std::wstring& text) {
 // A user's look at the padlock: the mouse beside it shows the arrow, on it
 // the hand, and resting there brings up the hint with what the counter
 // sees. A picture of the hint for the documentation; then the mouse leaves.
-void CheckLockHint(const Counter& counter, const wchar_t* expected) {
+void CheckLockHint(const Counter& counter, const wchar_t* expected, const wchar_t* picture) {
   const RECT client = ClientOnScreen(counter.Window);
   const HCURSOR hand = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND));
   const HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -659,7 +673,7 @@ void CheckLockHint(const Counter& counter, const wchar_t* expected) {
   const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   RECT shot;
   IntersectRect(&shot, &both, &screen);
-  WriteBmp(L"lock-hint.bmp", CaptureScreen(shot));
+  WriteBmp(picture, CaptureScreen(shot));
 
   SendMouse(0, 5, GetSystemMetrics(SM_CYSCREEN) - 5);
   WaitUntil([&] { return ShownTooltipOf(counter.ProcessId) == nullptr; }, 3000);
@@ -747,6 +761,44 @@ void CheckAboutBox(HWND table_window, qv::table::GameTable& table, const Counter
   ClickAboutOk(box);
   Check(WaitGone(box, kWindowTimeoutMs) && IsWindowEnabled(counter.Window),
         "the OK button closes the about box");
+}
+
+// The padlock's mark in the counter's client area: the pixels of its red
+// where the marked padlock has them.
+int UnreadMarkPixels(const Counter& counter) {
+  const PixelImage client = CaptureCounterClient(counter);
+  int red = 0;
+  for (int y = 0; y < qv::kUnreadMarkSize; ++y) {
+    for (int x = 0; x < qv::kUnreadMarkSize; ++x) {
+      red += client.Pixel(kPadlockLeft + qv::kUnreadMarkLeft + x,
+                          kPadlockTop + qv::kUnreadMarkTop + y) == qv::kUnreadMarkRed;
+    }
+  }
+  return red;
+}
+
+// A card the counter cannot name: the left opponent plays a 2 whose face
+// scores exactly the recognition's threshold. The padlock shows its mark
+// without a hover, the hint owns up to the card, and the columns stay as
+// they were: the card goes into none.
+void CheckUnreadCard(HWND table_window, qv::table::GameTable& table, const Counter& counter) {
+  Check(UnreadMarkPixels(counter) == 0, "no mark on the padlock while every card was read");
+  const Truth before = table.Expected();
+  table.LeftPlay = {qv::table::Card{2, 0}};
+  table.Invalidate();
+  ShowFrame(table_window, table, 0, qv::table::kTwoAt70);
+  int red = 0;
+  WaitUntil([&] { return (red = UnreadMarkPixels(counter)) > 0; }, kCheckpointTimeoutMs);
+  Note("unread mark: %d red pixels", red);
+  Check(red >= 50, "the padlock shows its mark once a card could not be read");
+  Checkpoint("with an unread card played", counter, before);
+  CheckLockHint(counter,
+                L"已锁定牌桌窗口 754 × 683\r\n本局已记 17 张牌\r\n"
+                L"本局有 1 张牌没认出，没有记上；请用 --record 录一局，把文件夹发给我们",
+                L"lock-hint-unread.bmp");
+  table.LeftPlay.clear();
+  table.Invalidate();
+  ShowTable(table_window, table);
 }
 
 // ---------------------------------------------------------------------------
@@ -913,6 +965,7 @@ int RunEndToEnd(HINSTANCE instance, std::uint64_t seed) {
   const ULONGLONG idle_ms = IdleBesideTable(table_window, table, counter, rounds);
   CheckAboutBox(table_window, table, counter, rounds.Script, rounds.NextFirst + 1,
                 rounds.NextDealDone);
+  CheckUnreadCard(table_window, table, counter);
   g_gdi.Sample(counter.Process);
   ReportGdiObjects(round_ms + idle_ms);
 
