@@ -104,7 +104,7 @@ class Shape : public Control {
 
 // A status bar, a button or a label: a face with a pre-drawn text picture
 // (the built-in PNG pictures of resources/, drawn once from a CJK font by
-// resources/make_resources.sh and committed).
+// scripts/make-resources and committed).
 class TextControl : public Control {
  public:
   enum class Kind { kStatusBar, kButton, kLabel };

@@ -7,7 +7,7 @@
 // draws the texts and 王. RANK_FONT_FILE draws the rank characters A to K: a
 // bold condensed face (fonts-dejavu-core's DejaVuSansCondensed-Bold.ttf)
 // keeps "10" inside a 20-pixel cell and gives J a hook that reads. The
-// pictures are the same on every run; resources/make_resources.sh builds and
+// pictures are the same on every run; scripts/make-resources builds and
 // runs this program, and the PNG files it writes are kept in the repository.
 // The version in the texts is the project's (qv/version.h).
 //

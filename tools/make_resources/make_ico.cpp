@@ -1,6 +1,7 @@
-// Build-time helper: turns the form's 48 x 48 icon picture (PNG) into a
-// Windows .ico with the sizes the shell asks for (48, 32, 24, 16), so the
-// Windows build needs no image program on the host.
+// Turns the form's 48 x 48 icon picture (PNG) into the Windows program's
+// .ico with the sizes the shell asks for (48, 32, 24, 16). scripts/make-resources
+// runs it after the picture generator; the .ico is kept in resources/, so the
+// Windows build needs no image program.
 //
 //   make_ico [--transparent RRGGBB] form_icon.png out.ico
 //
