@@ -28,6 +28,26 @@ PictureLimits ReplayPictureLimits() {
   return limits;
 }
 
+// Reads the next line of `in` without its end; a line longer than `limit`
+// is cut there, with `too_long` set, before the rest of it is read. False
+// at the end of the input.
+bool ReadLine(std::istream& in, std::string& text, std::size_t limit, bool& too_long) {
+  text.clear();
+  too_long = false;
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false;
+  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+    any = true;
+    if (c == '\n') return true;
+    if (text.size() == limit) {
+      too_long = true;
+      return true;
+    }
+    text.push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
 // What the reader knows of a window while it walks the index.
 struct KnownWindow {
   Rect Bounds;
@@ -144,10 +164,16 @@ std::optional<Recording> ReadRecording(const fs::path& folder, ReadError& error)
   std::string text;
   int number = 0;
   bool header_seen = false;
-  while (std::getline(in, text)) {
+  bool too_long = false;
+  // A line may end in CR LF: one character more than the longest line.
+  while (ReadLine(in, text, kMaxLineLength + 1, too_long)) {
     ++number;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
     error.Line = number;
+    if (too_long) {
+      error.Message = Join("line longer than ", kMaxLineLength, " characters");
+      return std::nullopt;
+    }
+    if (!text.empty() && text.back() == '\r') text.pop_back();
     if (!header_seen) {
       if (text != kHeaderLine) {
         error.Message = Join("the first line must read '", kHeaderLine, "'");
@@ -157,6 +183,10 @@ std::optional<Recording> ReadRecording(const fs::path& folder, ReadError& error)
       continue;
     }
     if (text.empty() || text.front() == '#') continue;
+    if (recording.Lines.size() == kMaxIndexLines) {
+      error.Message = Join("more than ", kMaxIndexLines, " lines, more than any recording holds");
+      return std::nullopt;
+    }
     std::optional<IndexLine> line = ParseLine(text, error.Message);
     if (!line) return std::nullopt;
     int width = 0, height = 0;

@@ -41,7 +41,8 @@ struct Recording {
 };
 
 // Reads index.txt of `folder` and the header of every picture it names, and
-// checks the whole: the header line, every line's form, times that never go
+// checks the whole: the header line, every line's form and length (a line
+// is never read past kMaxLineLength), at most kMaxIndexLines lines, times that never go
 // backwards, a screen before any window, pictures only on known windows,
 // each file there, an 8-bit RGB PNG (resources/picture_reader.h) of at most
 // kMaxPictureSide a side, lying wholly inside its window. Pictures are not

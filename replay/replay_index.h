@@ -45,6 +45,9 @@ inline constexpr std::int64_t kMaxTime = 1'000'000'000;  // some eleven days
 inline constexpr int kMaxWindowId = 1'000'000;
 inline constexpr int kMaxShownCount = 99;
 inline constexpr std::size_t kMaxLineLength = 1024;
+// Lines after the header, comments and blank lines not counted: a recording
+// of 200 MB holds some 70,000 pictures of a few KB, one line each.
+inline constexpr std::size_t kMaxIndexLines = 500'000;
 
 enum class LineKind { kScreen, kWindow, kNone, kGone, kPicture, kShown, kStop, kEnd };
 

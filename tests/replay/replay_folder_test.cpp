@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "replay/folder_writer.h"
+#include "replay/player.h"
 #include "replay/replay_folder.h"
 #include "resources/png_io.h"
 #include "tests/tools/bad_pictures.h"
-#include "replay/player.h"
 
 namespace qv::replay {
 namespace {
@@ -131,6 +131,12 @@ TEST(ReplayFolderTest, BadFoldersAreNamedByFileAndLine) {
        {},
        3,
        "window: size -400 x 700"},
+      // Long lines are refused as they are read, comments too.
+      {"a line longer than 1024 characters",
+       std::string(kHead) + "# " + std::string(1024, 'x') + "\n",
+       {},
+       4,
+       "line longer than 1024 characters"},
       {"time past the limit", std::string(kHead) + "99999999999999 none\n", {}, 4, "time '"},
       {"picture name leaving the folder",
        std::string(kHead) + "200 picture 1 ../x.png 0 0\n",
