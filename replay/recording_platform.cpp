@@ -77,7 +77,7 @@ void RecordingPlatform::NoteWindowRect(WindowHandle window, const Rect& rect, bo
   writer_.Write(line);
 }
 
-void RecordingPlatform::NoteCapture(const Rect& rect, const PixelImage& pixels) {
+void RecordingPlatform::NoteCapture(const Rect& rect, const Rect& part, const PixelImage& pixels) {
   if (!writer_.Recording()) return;
   // Which window's strip this is: the front window's first, then any other
   // known window's; else a part of the front window.
@@ -120,12 +120,39 @@ void RecordingPlatform::NoteCapture(const Rect& rect, const PixelImage& pixels) 
       pixels.Height() != area.Bottom - area.Top) {
     return;
   }
+  const Rect copied{std::max(part.Left, 0), std::max(part.Top, 0),
+                    std::min(part.Right, pixels.Width()), std::min(part.Bottom, pixels.Height())};
+  if (copied.Left >= copied.Right || copied.Top >= copied.Bottom) return;
+  const bool whole = copied == Rect{0, 0, pixels.Width(), pixels.Height()};
+  PixelImage cut;
+  if (whole) {
+    cut = pixels;
+  } else {
+    cut.SetSize(copied.Right - copied.Left, copied.Bottom - copied.Top);
+    Blit(pixels, cut, -copied.Left, -copied.Top);
+  }
   StripSeen& last = strips_[tag];
-  if (last.Window == owner->Id && last.Area == area && last.Pixels == pixels) return;
-  if (!writer_.WritePicture(Elapsed(), owner->Id, area.Left, area.Top, pixels, tag)) return;
+  const bool same_place = last.Window == owner->Id && last.Area == area && last.Part == copied;
+  if (same_place && last.Pixels == cut) return;
+  // The same part of the same strip again: only the part goes in. Any other
+  // copy goes in as the whole strip, black where nothing was copied, so that
+  // a replay never shows there what an older copy held: a look of the replay
+  // that reads beyond the live look finds nothing, as at a window's first
+  // look, and tries again.
+  bool written = false;
+  if (whole || same_place) {
+    written = writer_.WritePicture(Elapsed(), owner->Id, area.Left + copied.Left,
+                                   area.Top + copied.Top, cut, whole ? tag : "part");
+  } else {
+    PixelImage strip(pixels.Width(), pixels.Height(), MakeColour(0, 0, 0));
+    Blit(cut, strip, copied.Left, copied.Top);
+    written = writer_.WritePicture(Elapsed(), owner->Id, area.Left, area.Top, strip, tag);
+  }
+  if (!written) return;
   last.Window = owner->Id;
   last.Area = area;
-  last.Pixels = pixels;
+  last.Part = copied;
+  last.Pixels = std::move(cut);
 }
 
 int RecordingPlatform::ScreenWidth() {
@@ -184,7 +211,12 @@ bool RecordingPlatform::GetWindowRect(WindowHandle window, Rect& rect) {
 
 void RecordingPlatform::CaptureScreenRect(const Rect& rect, PixelImage& target) {
   inner_.CaptureScreenRect(rect, target);
-  NoteCapture(rect, target);
+  NoteCapture(rect, Rect{0, 0, target.Width(), target.Height()}, target);
+}
+
+void RecordingPlatform::CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) {
+  inner_.CaptureScreenPart(rect, part, target);
+  NoteCapture(rect, part, target);
 }
 
 void RecordingPlatform::Sleep(std::uint32_t milliseconds) {

@@ -1,10 +1,11 @@
 // The recorder: a Platform that passes every call to the real one and writes
 // down, into a replay folder, what the counter looked at: the window under
 // the screen centre and its rectangle when they change, every screen copy
-// whose pixels differ from the last copy of the same strip, the columns the
-// counter shows when they change. Nothing the counter sees or does differs
-// from a run without it; a recording that stops (size limit, full disk) only
-// stops writing.
+// whose pixels differ from the last copy of the same strip (a copy of part
+// of a strip as that part, or as the whole strip black outside the part
+// when the part changed), the columns the counter shows when they change.
+// Nothing the counter sees or does differs from a run without it; a
+// recording that stops (size limit, full disk) only stops writing.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@ class RecordingPlatform : public Platform {
   bool IsWindowVisible(WindowHandle window) override;
   bool GetWindowRect(WindowHandle window, Rect& rect) override;
   void CaptureScreenRect(const Rect& rect, PixelImage& target) override;
+  void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) override;
   void Sleep(std::uint32_t milliseconds) override;
   void SetTimer(int id, std::uint32_t interval_ms) override;
   void KillTimer(int id) override;
@@ -60,10 +62,13 @@ class RecordingPlatform : public Platform {
     Rect Bounds;
     bool BoundsWritten = false;
   };
-  // The last copy of a strip that went into the folder.
+  // The last copy of a strip that went into the folder: the strip's place
+  // in its window, the part of it copied (strip pixels; all of it for a
+  // whole copy) and that part's pixels.
   struct StripSeen {
     int Window = 0;
     Rect Area;  // in window pixels
+    Rect Part;
     PixelImage Pixels;
   };
 
@@ -71,7 +76,9 @@ class RecordingPlatform : public Platform {
   void NoteNone();
   void NoteWindowRect(WindowHandle window, const Rect& rect, bool at_centre);
   WindowSeen& Known(WindowHandle window);
-  void NoteCapture(const Rect& rect, const PixelImage& pixels);
+  // A copy of `part` (strip pixels, inside the copy) of the screen
+  // rectangle `rect`, whose pixels are `pixels`.
+  void NoteCapture(const Rect& rect, const Rect& part, const PixelImage& pixels);
 
   Platform& inner_;
   FolderWriter& writer_;

@@ -1,8 +1,9 @@
 // The fast tick: every 100 ms it looks at the window under the screen centre,
 // reads the user's dealt hand once a round, then the landlord's three extra
 // cards, and notices when a new round begins.
+#include <algorithm>
+
 #include "capture/capture.h"
-#include "imaging/binarize.h"
 #include "imaging/scanners.h"
 #include "recognition/recognize.h"
 #include "tracking/regions.h"
@@ -18,7 +19,44 @@ using regions::kLandlordCards;
 constexpr std::uint32_t kWaitAfterReset = 200;
 constexpr std::uint32_t kWaitAfterFailedHand = 100;
 
+// A strip's width or height, from its two edges.
+int Span(std::int32_t from, std::int32_t to) {
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, 0, INT32_MAX));
+}
+
 }  // namespace
+
+// The hand strip's reads: the new-round check at every look; then, while
+// the landlord's cards are looked for, their row above the hand's top line;
+// before the deal is read, the hand's top line and its cards under it,
+// wherever that line turns out to be. A card row's glyphs lie below its top
+// line and right of its first edge, up to the strip's right end.
+Rect HandLookPart(const Round& round, int w, int h) {
+  if (w <= 0 || h <= 0) return Rect{};
+  // A line far outside the strip reads nothing; kept near it, the sums
+  // below cannot overflow.
+  const std::int32_t line = std::clamp<std::int32_t>(round.HandLineY, -100, h + 100);
+  PartBox box;
+  // The edge search compares each column with the one right of it.
+  const Rect new_round = regions::NewRoundEdges(w, line);
+  box.Add(new_round.Left, new_round.Top, std::int64_t{new_round.Right} + 1, new_round.Bottom);
+  if (round.LandlordCardsDone) return box.Of(w, h);
+  if (round.HandRead) {
+    // The top line search compares each row with the one below it; the
+    // lowest line it can find lies on its region's last row.
+    const Rect top_line = regions::LandlordTopLine(w, line);
+    const Rect deepest = regions::LandlordEdges(w, top_line.Bottom);
+    box.Add(top_line.Left, top_line.Top, w - 1,
+            std::max<std::int64_t>(std::int64_t{top_line.Bottom} + 1, deepest.Bottom));
+  } else {
+    const Rect top_line = regions::HandTopLine(w, h);
+    const Rect shallowest = regions::DealtEdges(w, top_line.Top);
+    const Rect deepest = regions::DealtEdges(w, top_line.Bottom);
+    box.Add(std::min(top_line.Left, shallowest.Left), top_line.Top, w - 1,
+            std::max<std::int64_t>(std::int64_t{top_line.Bottom} + 1, deepest.Bottom));
+  }
+  return box.Of(w, h);
+}
 
 RoundTracker::RoundTracker(Platform& platform, TallyDisplay& display, const TrackerImages& images,
                            Timer& slow_timer)
@@ -38,6 +76,12 @@ void RoundTracker::StartUp() {
       slot.Glyph.SetSize(0, 0);
     }
   }
+}
+
+void RoundTracker::SetStripCopies(StripCopies copies) {
+  whole_strips_ = copies == StripCopies::kWhole;
+  hand_look_.FillOutsideWithNoise(copies == StripCopies::kPartsInNoise);
+  table_look_.FillOutsideWithNoise(copies == StripCopies::kPartsInNoise);
 }
 
 void RoundTracker::ResetRound() {
@@ -77,8 +121,11 @@ void RoundTracker::FastTick() {
     }
   }
 
-  CaptureHandStrip(platform_, game_rect_, images_.HandStrip, hand_work_);
-  BinarizeBitmap(hand_work_);
+  const Rect strip = HandStripRect(game_rect_);
+  const Rect part = whole_strips_ ? kWholeStrip
+                                  : HandLookPart(round_, Span(strip.Left, strip.Right),
+                                                 Span(strip.Top, strip.Bottom));
+  hand_look_.Look(platform_, game_rect_, part, images_.HandStrip, hand_work_);
 
   if (CheckNewRound(hand_work_)) {
     ResetRound();

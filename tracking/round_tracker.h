@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "capture/capture.h"
 #include "controls/controls.h"
 #include "display/tally_display.h"
 #include "platform/platform.h"
@@ -39,6 +40,17 @@ struct UnreadCard {
   std::int32_t BestScore = 0;
 };
 
+// What each tick's look copies of its strip (w x h pixels): the part that
+// every decision the round's state can reach at this look reads, strip
+// pixels, Right/Bottom one past; empty when no decision reads a pixel.
+Rect HandLookPart(const Round& round, int w, int h);
+Rect TableLookPart(const Round& round, int w, int h);
+
+// How the ticks copy their strips: the parts they read (the counter), both
+// strips whole as before there were parts, or the parts with noise around
+// them (for the tests that hold the three against one another).
+enum class StripCopies { kParts, kWhole, kPartsInNoise };
+
 class RoundTracker {
  public:
   // `slow_timer` is the timer of the slow tick, which the fast tick starts
@@ -59,6 +71,7 @@ class RoundTracker {
   // Takes up `round` as if the ticks had led there: for the fuzzer, which
   // starts the ticks from any state a round can be in.
   void TakeUpRound(const Round& round) { round_ = round; }
+  void SetStripCopies(StripCopies copies);
 
   // The const view.
   const Round& CurrentRound() const { return round_; }
@@ -115,8 +128,13 @@ class RoundTracker {
   std::int32_t last_round_unread_ = 0;
   Rect game_rect_;  // the window's outer rectangle as last measured
 
-  PixelImage hand_work_;   // binarised copy of the latest hand strip
-  PixelImage table_work_;  // binarised copy of the latest table strip
+  // The binarised latest strips: what their looks' parts hold.
+  PixelImage hand_work_;
+  PixelImage table_work_;
+  // The looks at the two strips: each copies and binarises only its part.
+  StripLook hand_look_{Strip::kHand};
+  StripLook table_look_{Strip::kTable};
+  bool whole_strips_ = false;
   SlotArray hand_slots_;
   SlotArray left_slots_;
   SlotArray right_slots_;

@@ -1,8 +1,9 @@
 // The slow tick: every 150 ms, once the dealt hand is read, it looks at the
 // table strip of the locked window and counts each play of the left and the
 // right opponent once, when two looks in a row agree on its size.
+#include <algorithm>
+
 #include "capture/capture.h"
-#include "imaging/binarize.h"
 #include "imaging/scanners.h"
 #include "tracking/regions.h"
 #include "tracking/round_tracker.h"
@@ -14,7 +15,54 @@ namespace {
 using regions::kTableLineSettled;
 constexpr std::uint32_t kWaitAfterCountChange = 200;
 
+// A play is traced from its outer card inward one pitch a step, at most 20
+// steps (the outer card's own included); each step probes the columns from
+// two left of its own on.
+constexpr std::int64_t kTraceSteps = 20;
+constexpr std::int64_t kProbeLeft = 2;
+
+int Span(std::int32_t from, std::int32_t to) {
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, 0, INT32_MAX));
+}
+
 }  // namespace
+
+// The table strip's reads: the row's top line while it is not settled, and
+// under the line (wherever the search may put it) both sides' outer cards,
+// the trace of each play from its outer card and the glyphs between the
+// traced edges, down to the outer card search's last row. A left play is
+// traced rightwards from within its outer region, a right play leftwards;
+// with the round's pitch the traces' reach is known, without one they may
+// reach any column.
+Rect TableLookPart(const Round& round, int w, int h) {
+  if (w <= 0 || h <= 0) return Rect{};
+  PartBox box;
+  std::int32_t first_line = 0;
+  std::int32_t last_line = 0;
+  if (round.TableLineY <= kTableLineSettled) {
+    // The search compares each row with the one below it; a line above row
+    // 10 ends the look.
+    const Rect top_line = regions::TableTopLine(w, h);
+    box.Add(top_line.Left, top_line.Top, top_line.Right, std::int64_t{top_line.Bottom} + 1);
+    first_line = std::max(top_line.Top, kTableLineSettled);
+    last_line = top_line.Bottom;
+    if (first_line > last_line) return box.Of(w, h);
+  } else {
+    first_line = last_line = std::min<std::int32_t>(round.TableLineY, h + 100);
+  }
+  const Rect left_outer = regions::LeftPlayOuter(w, first_line);
+  const Rect right_outer = regions::RightPlayOuter(w, first_line);
+  const std::int64_t bottom = regions::LeftPlayOuter(w, last_line).Bottom;
+  std::int64_t first_column = 0;
+  if (round.CardPitch > 0) {
+    const std::int64_t reach = (kTraceSteps - 1) * std::int64_t{round.CardPitch};
+    // The right outer card's search reads one column left of its region.
+    first_column = std::min<std::int64_t>(left_outer.Left - kProbeLeft,
+                                          std::int64_t{right_outer.Left} - 1 - reach - kProbeLeft);
+  }
+  box.Add(first_column, first_line, std::int64_t{w} - 1, bottom);
+  return box.Of(w, h);
+}
 
 void RoundTracker::SlowTick() {
   unread_this_tick_.clear();
@@ -30,8 +78,11 @@ void RoundTracker::SlowTick() {
     return;
   }
 
-  CaptureTableStrip(platform_, game_rect_, images_.TableStrip, table_work_);
-  BinarizeBitmap(table_work_);
+  const Rect strip = TableStripRect(game_rect_);
+  const Rect part = whole_strips_ ? kWholeStrip
+                                  : TableLookPart(round_, Span(strip.Left, strip.Right),
+                                                  Span(strip.Top, strip.Bottom));
+  table_look_.Look(platform_, game_rect_, part, images_.TableStrip, table_work_);
 
   if (round_.TableLineY <= kTableLineSettled) {
     round_.TableLineY = FindRowTopLine(

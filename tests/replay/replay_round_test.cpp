@@ -240,7 +240,7 @@ TEST(ReplayRoundTest, FailedWriteStopsTheRecordingNotTheCounter) {
   // A folder in the way of the third picture's file: the write fails as on
   // a full disk.
   const fs::path folder = FreshFolder("full");
-  fs::create_directories(folder / "000003-hand.png");
+  fs::create_directories(folder / "000003-part.png");
   StdFileOutput files;
   FolderWriter writer(files, folder.string());
   const LiveRun live = PlayLive(2026, Options(1, 0), &writer);
@@ -248,7 +248,7 @@ TEST(ReplayRoundTest, FailedWriteStopsTheRecordingNotTheCounter) {
   EXPECT_EQ(writer.PicturesWritten(), 2);
   EXPECT_EQ(live.Final, FromTruth(live.Truth));
   const Recording recording = ReadBack(folder);
-  EXPECT_EQ(recording.StopReason, "cannot write 000003-hand.png (disk full?)");
+  EXPECT_EQ(recording.StopReason, "cannot write 000003-part.png (disk full?)");
 }
 
 #ifdef __linux__
