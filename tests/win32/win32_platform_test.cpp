@@ -184,12 +184,12 @@ TEST_F(Win32PlatformTest, DisplayScalingIsThatOfTheScreen) {
   EXPECT_EQ(percent, MulDiv(system_dpi, 100, 96)) << "system dpi " << system_dpi;
 }
 
-// Whether Windows stretches a window is the window's own: a window made
-// while the thread takes no notice of the display scaling and one made
-// while it is per-monitor aware are told apart (every answer is "unknown"
-// where Windows has no per-thread awareness). A minimised window is
-// minimised and, to Windows, still visible.
-TEST_F(Win32PlatformTest, TellsEachWindowsDpiAwarenessAndWhetherItIsMinimised) {
+// A minimised window is minimised and, to Windows, still visible. Whether
+// Windows stretches a window is the window's own: a window made while the
+// thread takes no notice of the display scaling and one made while it is
+// per-monitor aware are told apart (every answer is "unknown" where Windows
+// has no per-thread awareness, and the test says it skipped that part).
+TEST_F(Win32PlatformTest, TellsWhetherAWindowIsMinimisedAndItsDpiAwareness) {
   using SetThreadDpiAwarenessContextFn = HANDLE(WINAPI*)(HANDLE);
   const auto set_context = reinterpret_cast<SetThreadDpiAwarenessContextFn>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
@@ -207,14 +207,7 @@ TEST_F(Win32PlatformTest, TellsEachWindowsDpiAwarenessAndWhetherItIsMinimised) {
   ASSERT_NE(unaware, nullptr);
   ASSERT_NE(aware, nullptr);
   const auto unaware_window = reinterpret_cast<WindowHandle>(unaware);
-  if (set_context) {
-    EXPECT_EQ(platform.WindowDpiAwareness(unaware_window), DpiAwareness::kUnaware);
-    EXPECT_EQ(platform.WindowDpiAwareness(reinterpret_cast<WindowHandle>(aware)),
-              DpiAwareness::kPerMonitorAware);
-  } else {
-    EXPECT_EQ(platform.WindowDpiAwareness(unaware_window), DpiAwareness::kUnknown);
-  }
-  EXPECT_EQ(platform.WindowDpiAwareness(kNoWindow), DpiAwareness::kUnknown);
+  const auto aware_window = reinterpret_cast<WindowHandle>(aware);
 
   EXPECT_FALSE(platform.IsWindowMinimised(unaware_window));
   ShowWindow(unaware, SW_MINIMIZE);
@@ -222,8 +215,18 @@ TEST_F(Win32PlatformTest, TellsEachWindowsDpiAwarenessAndWhetherItIsMinimised) {
   EXPECT_TRUE(platform.IsWindowMinimised(unaware_window));
   EXPECT_TRUE(platform.IsWindowVisible(unaware_window));
   EXPECT_FALSE(platform.IsWindowMinimised(kNoWindow));
+
+  EXPECT_EQ(platform.WindowDpiAwareness(kNoWindow), DpiAwareness::kUnknown);
+  const DpiAwareness of_unaware = platform.WindowDpiAwareness(unaware_window);
+  const DpiAwareness of_aware = platform.WindowDpiAwareness(aware_window);
   DestroyWindow(unaware);
   DestroyWindow(aware);
+  if (!set_context) {
+    EXPECT_EQ(of_unaware, DpiAwareness::kUnknown);
+    GTEST_SKIP() << "no per-thread DPI awareness here";
+  }
+  EXPECT_EQ(of_unaware, DpiAwareness::kUnaware);
+  EXPECT_EQ(of_aware, DpiAwareness::kPerMonitorAware);
 }
 
 std::wstring WindowText(HWND window) {
