@@ -1,36 +1,29 @@
-// The Windows side of the end-to-end test: the simulated game table shown as
-// a real window in the middle of the screen, a seeded round played through
-// it event by event at a real table's pace, and the real counter (started
-// beside it by the test script, as a user would) watched from outside: its
-// window is found by its caption, captured from the screen with GDI, and its
-// columns read from the pixels and compared with the table's truth after the
-// deal, after the landlord's cards and at the end of the round; then a card
-// it cannot name, for the padlock's mark and hint. Also checks the
-// counter's window (place, style, icon), samples its GDI objects over the
-// whole run, saves a picture of it, and closes it with WM_CLOSE.
+// The end-to-end round: the simulated game table shown as a real window in
+// the middle of the screen, a seeded round played through it event by event
+// at a real table's pace, and the real counter (started beside it by the
+// test script, as a user would) watched from outside: its window is found by
+// its caption, captured from the screen with GDI, and its columns read from
+// the pixels and compared with the table's truth after the deal, after the
+// landlord's cards and at the end of the round; then a card it cannot name,
+// for the padlock's mark and hint. Also checks the counter's window (place,
+// style, icon), samples its GDI objects over the whole run, saves a picture
+// of it, and closes it with WM_CLOSE.
 //
-//   e2e_table.exe OUT_DIR [SEED]
-//   e2e_table.exe --soak OUT_DIR [SEED] [ROUNDS]   (scripts/soak; win32_soak.cpp)
-//
-// Talks to the script through files in OUT_DIR: writes "ready" once the
-// table shows, "idle.begin" when the round is over (the script then
+// Talks to the script through files in the output folder: writes "ready"
+// once the table shows, "idle.begin" when the round is over (the script then
 // measures the counter's CPU use beside the idle table) and waits for
-// "idle.end"; writes its findings into "e2e-result.txt" as it goes. Exits 0
-// when every check passed.
+// "idle.end"; writes its findings into "e2e-result.txt" as it goes.
+#include "testing/e2e/win32_end_to_end.h"
+
 #include <algorithm>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <cwchar>
 #include <string>
 #include <vector>
 
-#include "platform/win32_platform.h"  // windows.h first: shellapi.h needs it
+#include "testing/e2e/win32_harness.h"  // windows.h first: shellapi.h needs it
 
-#include <fcntl.h>
-#include <io.h>
 #include <shellapi.h>
 
 #include "app/lock_hint.h"
@@ -38,216 +31,39 @@
 #include "testing/e2e/read_counter.h"
 #include "testing/table/game_table.h"
 #include "testing/table/odd_glyphs.h"
-#include "tools/e2e_table/win32_e2e_table.h"
 
 namespace qv::e2e_table {
 
+namespace {
+
 using qv::table::Truth;
 
-constexpr int kTableWidth = 754;
-constexpr int kTableHeight = 683;
 // The counter's outer size and place: 270 wide, 5 pixels from the screen's
 // right edge, 10 from the top.
 constexpr int kCounterOuterWidth = 270;
 constexpr int kCounterMargin = 5;
 constexpr int kCounterTop = 10;
 
-// How long the counter may take: to start and paint, to show what the table
-// shows at a checkpoint (its ticks wait up to 200 ms, a play needs two
-// looks 150 ms apart), to end after WM_CLOSE.
-constexpr DWORD kStartTimeoutMs = 60000;
+// How long the counter may take to show what the table shows at a
+// checkpoint (its ticks wait up to 200 ms, a play needs two looks 150 ms
+// apart).
 constexpr DWORD kCheckpointTimeoutMs = 8000;
-constexpr DWORD kCloseTimeoutMs = 10000;
 constexpr DWORD kIdleTimeoutMs = 300000;
 constexpr DWORD kGdiSampleMs = 250;
 // Steady-state GDI objects may move by this much (a paint in progress
 // holds a DC or two); a leak of one capture's objects grows without bound.
 constexpr DWORD kGdiTolerance = 4;
 
-// ---------------------------------------------------------------------------
-// Reporting
-
-FILE* g_result = nullptr;
-int g_failures = 0;
-
-void Note(const char* format, ...) {
-  char line[2048];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  std::printf("%s\n", line);
-  std::fflush(stdout);
-  if (g_result) {
-    std::fprintf(g_result, "%s\n", line);
-    std::fflush(g_result);
-  }
-}
-
-void Check(bool ok, const char* what) {
-  Note("%s: %s", ok ? "PASS" : "FAIL", what);
-  if (!ok) ++g_failures;
-}
-
-int Failures() {
-  return g_failures;
-}
-
-std::int64_t EpochMs() {
-  FILETIME ft;
-  GetSystemTimeAsFileTime(&ft);
-  const std::uint64_t ticks = (std::uint64_t{ft.dwHighDateTime} << 32) | ft.dwLowDateTime;
-  return static_cast<std::int64_t>((ticks - 116444736000000000ULL) / 10000);
-}
-
-std::wstring g_out_dir;
-
-std::wstring OutPath(const wchar_t* name) {
-  return g_out_dir + L"\\" + name;
-}
-
-void OpenResults(const wchar_t* out_dir, const wchar_t* file_name) {
-  g_out_dir = out_dir;
-  // Plain \n line ends: the script on the Linux side reads these.
-  _setmode(_fileno(stdout), _O_BINARY);
-  g_result = _wfopen(OutPath(file_name).c_str(), L"wb");
-}
-
-void CloseResults() {
-  if (g_result) std::fclose(g_result);
-  g_result = nullptr;
-}
-
-void TouchFile(const wchar_t* name) {
-  HANDLE file = CreateFileW(OutPath(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-}
-
-bool FileExists(const wchar_t* name) {
-  return GetFileAttributesW(OutPath(name).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// A 24-bit bottom-up BMP; the script turns the one for the README into PNG.
-bool WriteBmp(const wchar_t* name, const PixelImage& image) {
-  if (image.Empty()) return false;
-  const std::uint32_t stride = (static_cast<std::uint32_t>(image.Width()) * 3 + 3) & ~3u;
-  const std::uint32_t data_size = stride * static_cast<std::uint32_t>(image.Height());
-  BITMAPFILEHEADER file_header{};
-  BITMAPINFOHEADER info{};
-  file_header.bfType = 0x4D42;
-  file_header.bfOffBits = sizeof(file_header) + sizeof(info);
-  file_header.bfSize = file_header.bfOffBits + data_size;
-  info.biSize = sizeof(info);
-  info.biWidth = image.Width();
-  info.biHeight = image.Height();
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  info.biCompression = BI_RGB;
-  info.biSizeImage = data_size;
-  FILE* out = _wfopen(OutPath(name).c_str(), L"wb");
-  if (!out) return false;
-  std::fwrite(&file_header, sizeof(file_header), 1, out);
-  std::fwrite(&info, sizeof(info), 1, out);
-  std::vector<std::uint8_t> row(stride, 0);
-  for (int y = image.Height() - 1; y >= 0; --y) {
-    std::memcpy(row.data(), image.Row(y), static_cast<std::size_t>(image.Width()) * 3);
-    std::fwrite(row.data(), 1, stride, out);
-  }
-  return std::fclose(out) == 0;
-}
-
-// ---------------------------------------------------------------------------
-// The screen, seen from outside the counter
-
-// The counter's own screen copy: the same pixels it reads the table with.
-qv::Win32ScreenCopy g_screen_copy;
-
-PixelImage CaptureScreen(const RECT& area) {
-  PixelImage image;
-  g_screen_copy.Copy(qv::Rect{area.left, area.top, area.right, area.bottom}, image);
-  return image;
-}
-
-// Started with --record, the counter marks its caption.
-const std::wstring kRecordingCounterCaption = std::wstring(kCounterCaption) + L" \u25CF REC";
-
-Counter FindCounter() {
-  Counter counter;
-  HWND window = FindWindowW(nullptr, kCounterCaption);
-  if (!window) window = FindWindowW(nullptr, kRecordingCounterCaption.c_str());
-  if (!window || !IsWindowVisible(window)) return counter;
-  counter.Window = window;
-  GetWindowThreadProcessId(window, &counter.ProcessId);
-  counter.Process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, counter.ProcessId);
-  return counter;
-}
-
-RECT ClientOnScreen(HWND window) {
-  RECT client{0, 0, 0, 0};
-  GetClientRect(window, &client);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  OffsetRect(&client, origin.x, origin.y);
-  return client;
-}
-
-PixelImage CaptureCounterClient(const Counter& counter) {
-  return CaptureScreen(ClientOnScreen(counter.Window));
-}
-
-// ---------------------------------------------------------------------------
-// The table window
-
-qv::Win32Dib g_table_pixels;
-
-LRESULT CALLBACK TableProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(hwnd, &paint);
-      if (dc) qv::PaintWin32Dib(dc, hwnd, g_table_pixels);
-      EndPaint(hwnd, &paint);
-      return 0;
-    }
-    default:
-      return DefWindowProcW(hwnd, message, wparam, lparam);
-  }
-}
-
-HWND CreateTableWindow(HINSTANCE instance, int left, int top) {
-  WNDCLASSEXW cls{};
-  cls.cbSize = sizeof(cls);
-  cls.lpfnWndProc = &TableProc;
-  cls.hInstance = instance;
-  cls.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  cls.lpszClassName = L"QuorvaE2ETable";
-  RegisterClassExW(&cls);
-  // A popup: its outer rectangle is all drawn by the table, caption
-  // included, so the counter's strips fall where the table put the cards.
-  return CreateWindowExW(WS_EX_APPWINDOW, cls.lpszClassName, L"Game table (end-to-end test)",
-                         WS_POPUP | WS_VISIBLE, left, top, kTableWidth, kTableHeight, nullptr,
-                         nullptr, instance, nullptr);
-}
-
-// The frame as drawn, with card `odd_card` of the left play showing `odd`
+// The table as drawn, with card `odd_card` of the left play showing `odd`
 // over its own glyph.
-void ShowFrame(HWND window, const qv::table::GameTable& table, int odd_card = -1,
-               qv::table::GlyphArt odd = {}) {
+void ShowTableWithOddCard(HWND window, const qv::table::GameTable& table, int odd_card,
+                          qv::table::GlyphArt odd) {
   PixelImage frame(table.Geometry().Width, table.Geometry().Height);
   table.Draw(frame);
   if (odd_card >= 0) {
     qv::table::PaintGlyphOver(frame, 0, 0, table, qv::table::CardRow::kLeftPlay, odd_card, odd);
   }
-  g_table_pixels = qv::ToWin32Dib(frame);
-  InvalidateRect(window, nullptr, FALSE);
-  UpdateWindow(window);
-}
-
-void ShowTable(HWND window, const qv::table::GameTable& table) {
-  ShowFrame(window, table);
+  ShowPicture(window, frame);
 }
 
 // ---------------------------------------------------------------------------
@@ -283,7 +99,7 @@ void MeasureScreenCopies(HWND table_window) {
     QueryPerformanceCounter(&t0);
     qv::CaptureScreenRectOnce(strip, plain);
     QueryPerformanceCounter(&t1);
-    g_screen_copy.Copy(strip, kept);
+    ScreenCopy().Copy(strip, kept);
     QueryPerformanceCounter(&t2);
     plain_us.push_back(micros(t0, t1));
     kept_us.push_back(micros(t1, t2));
@@ -491,24 +307,6 @@ void Play(HWND window, qv::table::GameTable& table, const Counter& counter,
 // ---------------------------------------------------------------------------
 // A user's mouse and keyboard
 
-void SendMouse(DWORD flags, int x, int y) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-  input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-  SendInput(1, &input, sizeof input);
-}
-
-void ClickAt(int x, int y) {
-  SendMouse(0, x, y);
-  qv::PumpMessages(50);
-  SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
-  qv::PumpMessages(50);
-  SendMouse(MOUSEEVENTF_LEFTUP, x, y);
-  qv::PumpMessages(100);
-}
-
 void Drag(int x0, int y0, int x1, int y1) {
   SendMouse(0, x0, y0);
   qv::PumpMessages(50);
@@ -533,27 +331,10 @@ void PressKey(WORD key) {
   qv::PumpMessages(100);
 }
 
-// The padlock: 32 x 32 at 32, 5 in the middle column, whose top-left corner
-// is at 92, 1 of the client area.
-constexpr int kPadlockLeft = 92 + 32;
-constexpr int kPadlockTop = 1 + 5;
-constexpr int kPadlockSize = 32;
-
 HCURSOR CursorNow() {
   CURSORINFO info{};
   info.cbSize = sizeof(info);
   return GetCursorInfo(&info) ? info.hCursor : nullptr;
-}
-
-// Waits, handling messages, until `done` holds or `ms` have passed.
-template <typename F>
-bool WaitUntil(F done, DWORD ms) {
-  const ULONGLONG start = GetTickCount64();
-  while (!done()) {
-    if (GetTickCount64() - start > ms) return false;
-    qv::PumpMessages(20);
-  }
-  return true;
 }
 
 // The counter's tooltip window while it shows, found among the top-level
@@ -682,36 +463,7 @@ void CheckLockHint(const Counter& counter, const wchar_t* expected, const wchar_
   qv::PumpMessages(300);
 }
 
-HWND WaitForWindow(const wchar_t* caption, DWORD ms) {
-  HWND window = nullptr;
-  const bool shown = WaitUntil(
-      [&] {
-        window = FindWindowW(nullptr, caption);
-        return window && IsWindowVisible(window);
-      },
-      ms);
-  return shown ? window : nullptr;
-}
-
-bool WaitGone(HWND window, DWORD ms) {
-  return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, ms);
-}
-
 constexpr DWORD kWindowTimeoutMs = 3000;
-
-// A click in the middle of the lock icon.
-HWND OpenAboutBox(const Counter& counter) {
-  const RECT client = ClientOnScreen(counter.Window);
-  ClickAt(client.left + kPadlockLeft + kPadlockSize / 2,
-          client.top + kPadlockTop + kPadlockSize / 2);
-  return WaitForWindow(kAboutCaption, kWindowTimeoutMs);
-}
-
-void ClickAboutOk(HWND box) {
-  const RECT client = ClientOnScreen(box);
-  // OK: 75 x 25 at 98, 216 of the box's client area.
-  ClickAt(client.left + 98 + 37, client.top + 216 + 12);
-}
 
 // The about box, opened the way a user does, moved aside, and the next deal
 // read underneath it: its own message loop keeps the counter's ticks
@@ -786,7 +538,7 @@ void CheckUnreadCard(HWND table_window, qv::table::GameTable& table, const Count
   const Truth before = table.Expected();
   table.LeftPlay = {qv::table::Card{2, 0}};
   table.Invalidate();
-  ShowFrame(table_window, table, 0, qv::table::kTwoAt70);
+  ShowTableWithOddCard(table_window, table, 0, qv::table::kTwoAt70);
   int red = 0;
   WaitUntil([&] { return (red = UnreadMarkPixels(counter)) > 0; }, kCheckpointTimeoutMs);
   Note("unread mark: %d red pixels", red);
@@ -819,30 +571,6 @@ HWND ShowTableInTheMiddle(HINSTANCE instance, const qv::table::GameTable& table)
   qv::PumpMessages(200);
   TouchFile(L"ready");
   return window;
-}
-
-bool WaitForCounterStart(Counter& counter) {
-  // The script starts the counter now; wait for its window to show the
-  // start state: every card unseen, the side columns empty.
-  const ULONGLONG wait_start = GetTickCount64();
-  bool painted = false;
-  while (GetTickCount64() - wait_start < kStartTimeoutMs) {
-    if (!counter.Window) counter = FindCounter();
-    if (counter.Window &&
-        qv::e2e::ReadCounterPixels(CaptureCounterClient(counter)) == qv::table::FreshTruth()) {
-      painted = true;
-      break;
-    }
-    qv::PumpMessages(10);
-  }
-  Note("counter_painted_epoch_ms %lld", static_cast<long long>(EpochMs()));
-  Check(counter.Window != nullptr, "counter window found by its caption");
-  Check(painted, "counter painted its start state");
-  if (!painted) {
-    WriteBmp(L"failed-start.bmp", CaptureScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
-                                                     GetSystemMetrics(SM_CYSCREEN)}));
-  }
-  return painted;
 }
 
 // Two rounds of the script: the first played whole, the second only up to
@@ -933,18 +661,7 @@ void ReportGdiObjects(ULONGLONG run_ms) {
   }
 }
 
-void CloseCounter(Counter& counter) {
-  PostMessageW(counter.Window, WM_CLOSE, 0, 0);
-  const DWORD waited =
-      counter.Process ? WaitForSingleObject(counter.Process, kCloseTimeoutMs) : WAIT_FAILED;
-  DWORD exit_code = 0;
-  if (counter.Process) GetExitCodeProcess(counter.Process, &exit_code);
-  Note("counter exit code %lu", exit_code);
-  Check(waited == WAIT_OBJECT_0, "WM_CLOSE ends the counter's process");
-  Check(!IsWindow(counter.Window), "counter's window is gone");
-  if (counter.Process) CloseHandle(counter.Process);
-  counter.Process = nullptr;
-}
+}  // namespace
 
 int RunEndToEnd(HINSTANCE instance, std::uint64_t seed) {
   Note("screen %dx%d, seed %llu", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
@@ -971,35 +688,9 @@ int RunEndToEnd(HINSTANCE instance, std::uint64_t seed) {
 
   CloseCounter(counter);
   DestroyWindow(table_window);
-  Note("failures %d", g_failures);
-  Note(g_failures == 0 ? "E2E PASSED" : "E2E FAILED");
-  return g_failures == 0 ? 0 : 1;
+  Note("failures %d", Failures());
+  Note(Failures() == 0 ? "E2E PASSED" : "E2E FAILED");
+  return Failures() == 0 ? 0 : 1;
 }
 
 }  // namespace qv::e2e_table
-
-int wmain(int argc, wchar_t** argv) {
-  using namespace qv::e2e_table;
-  const bool soak = argc > 1 && std::wcscmp(argv[1], L"--soak") == 0;
-  const int first = soak ? 2 : 1;
-  if (argc <= first) {
-    std::fprintf(stderr,
-                 "usage: e2e_table OUT_DIR [SEED]\n"
-                 "       e2e_table --soak OUT_DIR [SEED] [ROUNDS]\n");
-    return 2;
-  }
-  const std::uint64_t seed = argc > first + 1 ? std::wcstoull(argv[first + 1], nullptr, 10) : 2026;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  int status = 0;
-  if (soak) {
-    const int rounds =
-        argc > first + 2 ? static_cast<int>(std::wcstol(argv[first + 2], nullptr, 10)) : 30;
-    OpenResults(argv[first], L"soak-result.txt");
-    status = RunSoak(instance, seed, rounds);
-  } else {
-    OpenResults(argv[first], L"e2e-result.txt");
-    status = RunEndToEnd(instance, seed);
-  }
-  CloseResults();
-  return status;
-}

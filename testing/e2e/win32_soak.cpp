@@ -18,6 +18,8 @@
 // sight long enough for two looks and the wait between them, after its side
 // had been seen empty, must be counted. Any other play may be counted whole,
 // in part or not at all, but nothing beyond the cards played.
+#include "testing/e2e/win32_soak.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -34,8 +36,8 @@
 #include <winternl.h>
 
 #include "testing/e2e/read_counter.h"
+#include "testing/e2e/win32_harness.h"
 #include "testing/table/game_table.h"
-#include "tools/e2e_table/win32_e2e_table.h"
 
 namespace qv::e2e_table {
 
