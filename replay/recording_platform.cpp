@@ -167,6 +167,16 @@ int RecordingPlatform::DisplayScalePercent() {
   return inner_.DisplayScalePercent();
 }
 
+// What the padlock's hint asks of a window it cannot read: passed through,
+// not recorded (a replay's windows are neither minimised nor scaled).
+bool RecordingPlatform::IsWindowMinimised(WindowHandle window) {
+  return inner_.IsWindowMinimised(window);
+}
+
+DpiAwareness RecordingPlatform::WindowDpiAwareness(WindowHandle window) {
+  return inner_.WindowDpiAwareness(window);
+}
+
 WindowHandle RecordingPlatform::WindowFromPoint(int x, int y) {
   const WindowHandle window = inner_.WindowFromPoint(x, y);
   if (const ScreenPoint centre = ScreenCentre(inner_); x == centre.X && y == centre.Y) {

@@ -39,6 +39,8 @@ class RecordingPlatform : public Platform {
   int ScreenWidth() override;
   int ScreenHeight() override;
   int DisplayScalePercent() override;
+  bool IsWindowMinimised(WindowHandle window) override;
+  DpiAwareness WindowDpiAwareness(WindowHandle window) override;
   WindowHandle WindowFromPoint(int x, int y) override;
   bool IsWindow(WindowHandle window) override;
   bool IsWindowVisible(WindowHandle window) override;
