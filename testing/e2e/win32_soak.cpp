@@ -365,7 +365,13 @@ class Stage {
       if (i == plan.First) {
         StartClock(event.Time);
       }
-      WaitUntil(event.Time, plan);
+      // In a new window the hand shows whole at once, as a client shows it
+      // when it joins a table whose deal is over: the counter cannot see
+      // the deal begin, and the dealt hand alone starts its round.
+      const bool dealt_at_once =
+          plan.Before == Between::kReopen &&
+          (event.Kind == EventKind::kDealCard || event.Kind == EventKind::kDealDone);
+      if (!dealt_at_once) WaitUntil(event.Time, plan);
       LookAtTable();
       Apply(event, plan.Round);
       if (event.Kind == EventKind::kClearTable && plan.Before != Between::kNothing) {
@@ -508,6 +514,11 @@ class Stage {
         Check(false, "a new table window opened");
         return;
       }
+      // The new window, of another size, shows an empty table for a while
+      // before the deal: the counter looks at it several times.
+      MoveTo(plan.Place);
+      qv::PumpMessages(1000);
+      return;
     }
     MoveTo(plan.Place);
     qv::PumpMessages(300);
