@@ -99,7 +99,10 @@ void RoundTracker::FastTick() {
   }
 
   if (round_.GameWindow != kNoWindow) {
-    if (!platform_.IsWindow(round_.GameWindow)) {
+    // The finder has just asked whether its candidate exists and shows: when
+    // that is the locked window, the same questions are not asked again.
+    const bool asked = candidate == round_.GameWindow;
+    if (!asked && !platform_.IsWindow(round_.GameWindow)) {
       // The round's window has gone. What it measured goes with it; the
       // columns keep the round's counts until the next dealt hand is read,
       // in whatever window.
@@ -109,7 +112,7 @@ void RoundTracker::FastTick() {
       See(SightKind::kWaitingForDeal);
       return;
     }
-    if (!platform_.IsWindowVisible(round_.GameWindow)) {
+    if (!asked && !platform_.IsWindowVisible(round_.GameWindow)) {
       SeeLockedWindowAway();
       return;
     }
