@@ -577,12 +577,18 @@ int SimDesktop::TimerFires(int id) const {
 
 int SimDesktop::ScheduleAt(SimTime time, std::function<void()> callback) {
   const int id = next_scheduled_id_++;
-  scheduled_.emplace(id, Scheduled{time, next_sequence_++, std::move(callback)});
+  const std::uint64_t sequence = next_sequence_++;
+  scheduled_.emplace(id, Scheduled{time, sequence, std::move(callback)});
+  scheduled_order_.emplace(time, sequence, id);
   return id;
 }
 
 bool SimDesktop::CancelScheduled(int id) {
-  return scheduled_.erase(id) != 0;
+  const auto it = scheduled_.find(id);
+  if (it == scheduled_.end()) return false;
+  scheduled_order_.erase({it->second.Due, it->second.Sequence, id});
+  scheduled_.erase(it);
+  return true;
 }
 
 void SimDesktop::Dispatch(const std::function<void()>& handler) {
@@ -612,12 +618,9 @@ bool SimDesktop::DispatchNext(SimTime limit) {
   }
   const Scheduled* best_event = nullptr;
   int event_id = 0;
-  for (const auto& [id, e] : scheduled_) {
-    if (best_event == nullptr || e.Due < best_event->Due ||
-        (e.Due == best_event->Due && e.Sequence < best_event->Sequence)) {
-      best_event = &e;
-      event_id = id;
-    }
+  if (!scheduled_order_.empty()) {
+    event_id = std::get<2>(*scheduled_order_.begin());
+    best_event = &scheduled_.at(event_id);
   }
   const bool take_timer =
       best_timer != nullptr &&
@@ -640,6 +643,7 @@ bool SimDesktop::DispatchNext(SimTime limit) {
   }
   if (best_event == nullptr || best_event->Due > limit) return false;
   now_ = std::max(now_, best_event->Due);
+  scheduled_order_.erase(scheduled_order_.begin());
   const auto node = scheduled_.extract(event_id);
   Dispatch(node.mapped().Callback);
   return true;

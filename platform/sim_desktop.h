@@ -20,7 +20,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/platform.h"
@@ -306,6 +308,10 @@ class SimDesktop : public Platform {
   std::map<int, TimerState> timers_;
   std::map<int, int> timer_fires_;
   std::map<int, Scheduled> scheduled_;
+  // The scheduled events in the order they fall due (time, then sequence):
+  // the next one is found without a walk over all of them, which a replay
+  // of a long recording, one event per index line, would make quadratic.
+  std::set<std::tuple<SimTime, std::uint64_t, int>> scheduled_order_;
   int next_scheduled_id_ = 1;
   std::vector<SleepRecord> sleeps_;
   int dispatch_depth_ = 0;

@@ -13,10 +13,10 @@
 
 #include "platform/sim_desktop.h"
 #include "replay/folder_writer.h"
+#include "replay/player.h"
 #include "replay/recording_platform.h"
 #include "replay/replay_folder.h"
 #include "testing/table/simulated_game.h"
-#include "replay/player.h"
 
 namespace qv::replay {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "replay/replay_folder.h"
 #include "replay/player.h"
+#include "replay/replay_folder.h"
 
 namespace qv::replay {
 namespace {
