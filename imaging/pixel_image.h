@@ -47,6 +47,13 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The distance from `from` to `to` of a one-past rectangle's two edges,
+// 0 when reversed; worked out in 64 bits, so no int32 pair overflows.
+constexpr std::int32_t SpanBetween(std::int32_t from, std::int32_t to) {
+  const std::int64_t span = std::int64_t{to} - from;
+  return span < 0 ? 0 : span > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(span);
+}
+
 class PixelImage {
  public:
   static constexpr int kBytesPerPixel = 3;

@@ -20,13 +20,12 @@ constexpr std::int64_t kEdgeRun = 30;
 // The probe's band covers 31 rows, of which a border must fill 20.
 constexpr std::int64_t kProbeRun = 20;
 constexpr std::int64_t kProbeRows = 31;
-constexpr std::int64_t kProbeHalfWidth = 2;
+constexpr std::int64_t kProbeHalfWidth = kTraceProbeHalfWidth;
 // A played card shows about this much of its face right of its own left
 // border: the left border of the rightmost card lies at least this far left
 // of the group's right border.
 constexpr std::int64_t kRightmostCardWidth = 51;
-// The stepping of a group ends by this step at the latest.
-constexpr std::int64_t kLastStep = 20;
+constexpr std::int64_t kLastStep = kTraceLastStep;
 
 // Whether columns first_col..last_col and rows first_row..last_row all lie in
 // the image; in 64 bits, so that a bound plus or minus one cannot wrap.

@@ -12,6 +12,12 @@
 
 namespace qv {
 
+// The stepping of a played group ends by this step at the latest (the outer
+// card's own step included); each step probes the columns up to this far
+// either side of its own.
+inline constexpr std::int32_t kTraceLastStep = 20;
+inline constexpr std::int32_t kTraceProbeHalfWidth = 2;
+
 // y of the first row with a top line (61 or more black-over-white pairs in a
 // row); 0 if none.
 std::int32_t FindRowTopLine(const PixelImage& bitmap, const Rect& region);

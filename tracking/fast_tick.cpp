@@ -19,11 +19,6 @@ using regions::kLandlordCards;
 constexpr std::uint32_t kWaitAfterReset = 200;
 constexpr std::uint32_t kWaitAfterFailedHand = 100;
 
-// A strip's width or height, from its two edges.
-int Span(std::int32_t from, std::int32_t to) {
-  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, 0, INT32_MAX));
-}
-
 }  // namespace
 
 // The hand strip's reads: the new-round check at every look; then, while
@@ -126,8 +121,8 @@ void RoundTracker::FastTick() {
 
   const Rect strip = HandStripRect(game_rect_);
   const Rect part = whole_strips_ ? kWholeStrip
-                                  : HandLookPart(round_, Span(strip.Left, strip.Right),
-                                                 Span(strip.Top, strip.Bottom));
+                                  : HandLookPart(round_, SpanBetween(strip.Left, strip.Right),
+                                                 SpanBetween(strip.Top, strip.Bottom));
   hand_look_.Look(platform_, game_rect_, part, images_.HandStrip, hand_work_);
 
   if (CheckNewRound(hand_work_)) {

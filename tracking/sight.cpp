@@ -9,11 +9,6 @@ namespace qv {
 
 namespace {
 
-std::int32_t Span(std::int32_t from, std::int32_t to) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      std::int64_t{to} - from, 0, std::numeric_limits<std::int32_t>::max()));
-}
-
 bool Contains(const Rect& r, const ScreenPoint& p) {
   return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
 }
@@ -29,8 +24,8 @@ void RoundTracker::See(SightKind kind, std::int32_t scale_percent) {
     case SightKind::kMayBeScaled:
     case SightKind::kWaitingForDeal:
     case SightKind::kLocked:
-      sight.Width = Span(game_rect_.Left, game_rect_.Right);
-      sight.Height = Span(game_rect_.Top, game_rect_.Bottom);
+      sight.Width = SpanBetween(game_rect_.Left, game_rect_.Right);
+      sight.Height = SpanBetween(game_rect_.Top, game_rect_.Bottom);
       break;
     case SightKind::kNoWindow:
     case SightKind::kMovedAway:

@@ -15,16 +15,6 @@ namespace {
 using regions::kTableLineSettled;
 constexpr std::uint32_t kWaitAfterCountChange = 200;
 
-// A play is traced from its outer card inward one pitch a step, at most 20
-// steps (the outer card's own included); each step probes the columns from
-// two left of its own on.
-constexpr std::int64_t kTraceSteps = 20;
-constexpr std::int64_t kProbeLeft = 2;
-
-int Span(std::int32_t from, std::int32_t to) {
-  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{to} - from, 0, INT32_MAX));
-}
-
 }  // namespace
 
 // The table strip's reads: the row's top line while it is not settled, and
@@ -55,10 +45,11 @@ Rect TableLookPart(const Round& round, int w, int h) {
   const std::int64_t bottom = regions::LeftPlayOuter(w, last_line).Bottom;
   std::int64_t first_column = 0;
   if (round.CardPitch > 0) {
-    const std::int64_t reach = (kTraceSteps - 1) * std::int64_t{round.CardPitch};
+    const std::int64_t reach = (kTraceLastStep - 1) * std::int64_t{round.CardPitch};
     // The right outer card's search reads one column left of its region.
-    first_column = std::min<std::int64_t>(left_outer.Left - kProbeLeft,
-                                          std::int64_t{right_outer.Left} - 1 - reach - kProbeLeft);
+    first_column =
+        std::min<std::int64_t>(left_outer.Left - std::int64_t{kTraceProbeHalfWidth},
+                               std::int64_t{right_outer.Left} - 1 - reach - kTraceProbeHalfWidth);
   }
   box.Add(first_column, first_line, std::int64_t{w} - 1, bottom);
   return box.Of(w, h);
@@ -80,8 +71,8 @@ void RoundTracker::SlowTick() {
 
   const Rect strip = TableStripRect(game_rect_);
   const Rect part = whole_strips_ ? kWholeStrip
-                                  : TableLookPart(round_, Span(strip.Left, strip.Right),
-                                                  Span(strip.Top, strip.Bottom));
+                                  : TableLookPart(round_, SpanBetween(strip.Left, strip.Right),
+                                                  SpanBetween(strip.Top, strip.Bottom));
   table_look_.Look(platform_, game_rect_, part, images_.TableStrip, table_work_);
 
   if (round_.TableLineY <= kTableLineSettled) {
