@@ -266,7 +266,12 @@ PixelImage TForm1::RenderClient() const {
 void TForm1::UpdateLockHint() {
   if (!window_created_) return;
   const Rect area = ClientRectOf(LockIcon);
-  std::wstring text = LockHintText(Tracker.LastSight());
+  // The text is made of the sight alone: while the sight stays, so does the
+  // text, and beside an idle table it stays for minutes.
+  const Sight& sight = Tracker.LastSight();
+  if (lock_hint_given_ && area == lock_hint_area_ && sight == lock_hint_sight_) return;
+  std::wstring text = LockHintText(sight);
+  lock_hint_sight_ = sight;
   if (lock_hint_given_ && area == lock_hint_area_ && text == lock_hint_text_) return;
   platform_.SetMainWindowHint(area, text);
   lock_hint_area_ = area;
@@ -293,19 +298,14 @@ void TForm1::Repaint() {
 // A tick changes what the window shows only by moving, showing and hiding
 // the tally images (and by the padlock's mark, which renders anew itself);
 // the pictures it replaces (the strip captures) lie outside the client
-// area. So while no control has moved, the last rendering is
-// still the window's picture, and rendering it anew some 17 times a second
-// beside an idle table would be most of the ticks' cost.
+// area. So while no control has moved, the last rendering is still the
+// window's picture, as presented: neither rendered nor handed over again,
+// some 17 times a second beside an idle table.
 void TForm1::RepaintAfterTick() {
   if (!window_created_) return;
-  std::vector<int> layout;
-  layout.reserve(rendered_layout_.size());
-  AppendLayout(Form, layout);
-  if (rendered_client_.Empty() || layout != rendered_layout_) {
-    Repaint();
-    return;
-  }
-  platform_.PresentMainWindow(rendered_client_);
+  tick_layout_.clear();
+  AppendLayout(Form, tick_layout_);
+  if (rendered_client_.Empty() || tick_layout_ != rendered_layout_) Repaint();
 }
 
 }  // namespace qv

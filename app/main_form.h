@@ -104,7 +104,10 @@ class TForm1 : public PlatformClient {
   Platform& platform_;
   PixelImage rendered_client_;        // the last rendering, as presented
   std::vector<int> rendered_layout_;  // the controls' places when it was made
+  std::vector<int> tick_layout_;      // the controls' places after a tick
+  // The hint as last handed to the platform, and the sight it was made of.
   Rect lock_hint_area_;
+  Sight lock_hint_sight_;
   std::wstring lock_hint_text_;
   bool lock_hint_given_ = false;
   bool unread_mark_shown_ = false;

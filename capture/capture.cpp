@@ -12,11 +12,15 @@ ScreenPoint ScreenCentre(Platform& platform) {
   return {platform.ScreenWidth() / 2, platform.ScreenHeight() / 2};
 }
 
-WindowHandle FindGameWindow(Platform& platform, Rect& rect, bool* window_seen) {
+WindowHandle FindGameWindow(Platform& platform, Rect& rect, bool* window_seen,
+                            WindowHandle asked_later) {
   if (window_seen != nullptr) *window_seen = false;
   const ScreenPoint centre = ScreenCentre(platform);
   const WindowHandle window = platform.WindowFromPoint(centre.X, centre.Y);
-  if (!platform.IsWindow(window) || !platform.IsWindowVisible(window)) return kNoWindow;
+  if (window == kNoWindow) return kNoWindow;
+  if (window != asked_later && (!platform.IsWindow(window) || !platform.IsWindowVisible(window))) {
+    return kNoWindow;
+  }
   if (window_seen != nullptr) *window_seen = true;
   // Written before the size test: a rejected window still leaves its
   // rectangle, and one that vanished just now leaves 0, 0, 0, 0, which fails

@@ -20,7 +20,16 @@ ScreenPoint ScreenCentre(Platform& platform);
 // window's outer rectangle also when its size is refused, and 0, 0, 0, 0
 // when the window vanished just now. With `window_seen`, whether a visible
 // window lay there at all, whatever its size.
-WindowHandle FindGameWindow(Platform& platform, Rect& rect, bool* window_seen = nullptr);
+//
+// `asked_later` is a window that the caller itself goes on to look for at a
+// point: the point query passes over windows that are gone or hidden, so
+// that answer includes whether it exists and shows, and the finder does not
+// ask those two questions of it first (beside an idle table they are two of
+// every look's few trips to the window server). Found there, that window is
+// taken on its size alone, or refused with an empty rectangle when it has
+// gone.
+WindowHandle FindGameWindow(Platform& platform, Rect& rect, bool* window_seen = nullptr,
+                            WindowHandle asked_later = kNoWindow);
 
 // Copies a strip of the window from the screen into `colour_strip`, where the
 // glyphs are cut from, and a copy of it into `work_copy`, which the tick

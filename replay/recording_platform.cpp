@@ -189,20 +189,23 @@ WindowHandle RecordingPlatform::WindowFromPoint(int x, int y) {
 
 bool RecordingPlatform::IsWindow(WindowHandle window) {
   const bool exists = inner_.IsWindow(window);
-  if (!exists) {
-    if (centre_candidate_ == window) NoteNone();
-    const auto it = windows_.find(window);
-    if (it != windows_.end()) {
-      IndexLine line;
-      line.Time = Elapsed();
-      line.Kind = LineKind::kGone;
-      line.Window = it->second.Id;
-      if (it->second.Id == front_) front_ = 0;
-      windows_.erase(it);
-      writer_.Write(line);
-    }
-  }
+  if (!exists) NoteGone(window);
   return exists;
+}
+
+// A window that is no more: no window lies at the centre when it was the
+// one found there, and a recorded window leaves the recording.
+void RecordingPlatform::NoteGone(WindowHandle window) {
+  if (centre_candidate_ == window) NoteNone();
+  const auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  IndexLine line;
+  line.Time = Elapsed();
+  line.Kind = LineKind::kGone;
+  line.Window = it->second.Id;
+  if (it->second.Id == front_) front_ = 0;
+  windows_.erase(it);
+  writer_.Write(line);
 }
 
 bool RecordingPlatform::IsWindowVisible(WindowHandle window) {
@@ -211,12 +214,19 @@ bool RecordingPlatform::IsWindowVisible(WindowHandle window) {
   return visible;
 }
 
+// A window has a rectangle for as long as it exists: the ticks ask for no
+// more than that of the window they found at a point, so a rectangle that
+// fails is a window that has gone.
 bool RecordingPlatform::GetWindowRect(WindowHandle window, Rect& rect) {
   const bool found = inner_.GetWindowRect(window, rect);
+  if (!found) {
+    NoteGone(window);
+    return false;
+  }
   const bool at_centre = centre_candidate_ == window;
   if (at_centre) centre_candidate_.reset();
-  if (found) NoteWindowRect(window, rect, at_centre);
-  return found;
+  NoteWindowRect(window, rect, at_centre);
+  return true;
 }
 
 void RecordingPlatform::CaptureScreenRect(const Rect& rect, PixelImage& target) {

@@ -76,6 +76,7 @@ class RecordingPlatform : public Platform {
 
   void NoteScreen();
   void NoteNone();
+  void NoteGone(WindowHandle window);
   void NoteWindowRect(WindowHandle window, const Rect& rect, bool at_centre);
   WindowSeen& Known(WindowHandle window);
   // A copy of `part` (strip pixels, inside the copy) of the screen

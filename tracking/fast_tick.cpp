@@ -87,17 +87,20 @@ void RoundTracker::ResetRound() {
 void RoundTracker::FastTick() {
   unread_this_tick_.clear();
   bool window_seen = false;
-  const WindowHandle candidate = FindGameWindow(platform_, game_rect_, &window_seen);
+  // The locked window is looked for at the hand's probe below, which is
+  // answered only for a window that exists and shows.
+  const WindowHandle candidate =
+      FindGameWindow(platform_, game_rect_, &window_seen, round_.GameWindow);
   if (candidate == kNoWindow) {
     SeeNoTable(window_seen);
     return;
   }
 
   if (round_.GameWindow != kNoWindow) {
-    // The finder has just asked whether its candidate exists and shows: when
-    // that is the locked window, the same questions are not asked again.
-    const bool asked = candidate == round_.GameWindow;
-    if (!asked && !platform_.IsWindow(round_.GameWindow)) {
+    // Whether the locked window exists and shows is asked only when another
+    // window lies under the centre; under the centre, the probe asks it.
+    const bool at_centre = candidate == round_.GameWindow;
+    if (!at_centre && !platform_.IsWindow(round_.GameWindow)) {
       // The round's window has gone. What it measured goes with it; the
       // columns keep the round's counts until the next dealt hand is read,
       // in whatever window.
@@ -107,7 +110,7 @@ void RoundTracker::FastTick() {
       See(SightKind::kWaitingForDeal);
       return;
     }
-    if (!asked && !platform_.IsWindowVisible(round_.GameWindow)) {
+    if (!at_centre && !platform_.IsWindowVisible(round_.GameWindow)) {
       SeeLockedWindowAway();
       return;
     }

@@ -59,9 +59,11 @@ void RoundTracker::SlowTick() {
   unread_this_tick_.clear();
   const WindowHandle window = round_.GameWindow;
   if (window == kNoWindow || !round_.HandRead) return;
-  if (!platform_.IsWindow(window) || !platform_.IsWindowVisible(window)) return;
-
-  platform_.GetWindowRect(window, game_rect_);
+  // The window is found at both probes only while it exists and shows (the
+  // query passes over hidden windows), so those two questions are not asked
+  // apart: a window that has gone leaves no rectangle, one that is hidden
+  // lies at neither probe, and either way the look ends here.
+  if (!platform_.GetWindowRect(window, game_rect_)) return;
   const ScreenPoint left_probe = LeftTableProbe(game_rect_);
   const ScreenPoint right_probe = RightTableProbe(game_rect_);
   if (platform_.WindowFromPoint(left_probe.X, left_probe.Y) != window ||

@@ -103,16 +103,20 @@ TEST(AboutBoxTest, OpensFromTheLockIconWhileTheTimersRun) {
   const int lock_x = form.Panel4.Left + form.Panel_M.Left + form.LockIcon.Left + 16;
   const int lock_y = form.Panel4.Top + form.Panel_M.Top + form.LockIcon.Top + 16;
 
-  int presents_at_open = -1;
-  int presents_before_ok = -1;
+  int fast_at_open = -1;
+  int slow_at_open = -1;
+  int fast_before_ok = -1;
+  int slow_before_ok = -1;
   bool timers_enabled_while_open = false;
   desktop.ScheduleAt(500, [&] { EXPECT_TRUE(desktop.ClickMainWindow(lock_x, lock_y)); });
   desktop.ScheduleAt(510, [&] {
     EXPECT_TRUE(desktop.ModalOpen());
-    presents_at_open = desktop.PresentCount();
+    fast_at_open = desktop.TimerFires(kTimer1Id);
+    slow_at_open = desktop.TimerFires(kTimer2Id);
   });
   desktop.ScheduleAt(1510, [&] {
-    presents_before_ok = desktop.PresentCount();
+    fast_before_ok = desktop.TimerFires(kTimer1Id);
+    slow_before_ok = desktop.TimerFires(kTimer2Id);
     timers_enabled_while_open = desktop.TimerEnabled(kTimer1Id) && desktop.TimerEnabled(kTimer2Id);
     EXPECT_TRUE(desktop.ClickModalOk());
   });
@@ -123,10 +127,11 @@ TEST(AboutBoxTest, OpensFromTheLockIconWhileTheTimersRun) {
   EXPECT_EQ(desktop.Modals()[0].OpenedAt, 500);
   EXPECT_EQ(desktop.Modals()[0].ClosedAt, 1510);
   EXPECT_TRUE(timers_enabled_while_open);
-  // In that second both ticks ran underneath, each followed by a repaint:
-  // 10 fast ticks and 6 or 7 slow ones.
-  EXPECT_GE(presents_before_ok - presents_at_open, 16);
-  EXPECT_LE(presents_before_ok - presents_at_open, 18);
+  // In that second both ticks ran underneath: 10 fast ticks and 6 or 7
+  // slow ones.
+  EXPECT_EQ(fast_before_ok - fast_at_open, 10);
+  EXPECT_GE(slow_before_ok - slow_at_open, 6);
+  EXPECT_LE(slow_before_ok - slow_at_open, 7);
   EXPECT_FALSE(form.Terminated());
 }
 

@@ -139,7 +139,8 @@ TEST_F(LockHintFormTest, TheHandCursorCoversExactlyThePadlock) {
 }
 
 // After a tick the platform has the text of the sight the tick left, and it
-// is handed over again only when that text changes. The desktop shows what
+// is handed over again only when that text changes; an unchanged picture is
+// not handed over again either. The desktop shows what
 // the sight says (a table window that Windows scales by 125 %, then one of
 // no table's size), so the ticks leave the same sight as the test sets.
 TEST_F(LockHintFormTest, AfterATickThePlatformHasTheTextOfTheSight) {
@@ -153,8 +154,10 @@ TEST_F(LockHintFormTest, AfterATickThePlatformHasTheTextOfTheSight) {
   const int updates = desktop.HintUpdates();
   EXPECT_EQ(updates, 2);
 
+  const int presents = desktop.PresentCount();
   desktop.RunFor(1000);
-  EXPECT_EQ(desktop.HintUpdates(), updates);  // the same text is not handed over again
+  EXPECT_EQ(desktop.HintUpdates(), updates);    // the same text is not handed over again
+  EXPECT_EQ(desktop.PresentCount(), presents);  // nor the same picture
 
   desktop.ResizeWindow(window, 1200, 1000);
   desktop.RunFor(100);

@@ -104,6 +104,39 @@ TEST(GameWindowFinder, NoWindowOrAnInvisibleOneLeavesTheRectangle) {
   }
 }
 
+// The window the caller asks about itself is not asked whether it exists and
+// shows: hidden by the time it is looked at, it is taken on its size and its
+// rectangle written (the caller's own point query then passes it over);
+// gone, it leaves an empty rectangle, as seen but refused. Other windows are
+// asked as always.
+TEST(GameWindowFinder, TheWindowTheCallerAsksAboutItselfIsTakenOnItsSize) {
+  RacyDesktop desk(1366, 768);
+  const Rect table{300, 50, 1100, 750};
+  const WindowHandle hidden = desk.AddWindow(table, 0, false);
+  const WindowHandle gone = desk.AddWindow(table);
+  desk.DestroyWindow(gone);
+  const WindowHandle other = desk.AddWindow(table, 0, false);
+
+  desk.under_point = hidden;
+  Rect rect{5, 6, 7, 8};
+  bool seen = false;
+  EXPECT_EQ(FindGameWindow(desk, rect, &seen, hidden), hidden);
+  EXPECT_EQ(rect, table);
+  EXPECT_TRUE(seen);
+
+  desk.under_point = gone;
+  rect = Rect{5, 6, 7, 8};
+  EXPECT_EQ(FindGameWindow(desk, rect, &seen, gone), kNoWindow);
+  EXPECT_EQ(rect, Rect{});
+  EXPECT_TRUE(seen);
+
+  desk.under_point = other;
+  rect = Rect{5, 6, 7, 8};
+  EXPECT_EQ(FindGameWindow(desk, rect, &seen, hidden), kNoWindow);
+  EXPECT_EQ(rect, (Rect{5, 6, 7, 8}));
+  EXPECT_FALSE(seen);
+}
+
 TEST(GameWindowFinder, AWindowThatVanishesBeforeItsRectangleIsRejected) {
   RacyDesktop desk(1366, 768);
   desk.under_point = desk.AddWindow({300, 50, 1100, 750});

@@ -24,8 +24,10 @@ constexpr const wchar_t* kLastRoundKept = L"上一局的牌桌已关闭，记牌
 constexpr const wchar_t* kUnreadAdvice =
     L" 张牌没认出，没有记上；请用 --record 录一局，把文件夹发给我们";
 
-// A desktop on which a window can vanish between the finder's questions:
-// it is destroyed when its rectangle is asked for.
+// A desktop on which a window can change between the finder's questions:
+// `vanishing` is destroyed when its rectangle is asked for; `closing` is
+// destroyed, and `hiding` hidden, just after the screen centre's window is
+// asked for and found to be it.
 class VanishingDesktop : public SimDesktop {
  public:
   using SimDesktop::SimDesktop;
@@ -36,7 +38,21 @@ class VanishingDesktop : public SimDesktop {
     }
     return SimDesktop::GetWindowRect(window, rect);
   }
+  WindowHandle WindowFromPoint(int x, int y) override {
+    const WindowHandle window = SimDesktop::WindowFromPoint(x, y);
+    if (x != ScreenWidth() / 2 || y != ScreenHeight() / 2 || window == kNoWindow) return window;
+    if (window == closing) {
+      closing = kNoWindow;
+      DestroyWindow(window);
+    } else if (window == hiding) {
+      hiding = kNoWindow;
+      SetWindowVisible(window, false);
+    }
+    return window;
+  }
   WindowHandle vanishing = kNoWindow;
+  WindowHandle closing = kNoWindow;
+  WindowHandle hiding = kNoWindow;
 };
 
 // Which picture the presented client shows at the padlock: the marked one
@@ -200,6 +216,13 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
          s.Fast();
        },
        L"牌桌窗口被最小化或隐藏了\n请把它还原，放回主屏幕中央"},
+      {"the locked table hidden just after it was found under the centre",
+       [](Scene& s) {
+         s.Deal();
+         s.desktop.hiding = s.Table();
+         s.Fast();
+       },
+       L"牌桌窗口被最小化或隐藏了\n请把它还原，放回主屏幕中央"},
       {"the locked table minimised (still visible to Windows)",
        [](Scene& s) {
          s.Deal();
@@ -234,6 +257,13 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
        [](Scene& s) {
          s.Deal();
          s.desktop.DestroyWindow(s.Table());
+         s.Fast();
+       },
+       std::wstring(L"屏幕中央没有窗口\n") + kLastRoundKept},
+      {"the locked table closed just after it was found under the centre",
+       [](Scene& s) {
+         s.Deal();
+         s.desktop.closing = s.Table();
          s.Fast();
        },
        std::wstring(L"屏幕中央没有窗口\n") + kLastRoundKept},
