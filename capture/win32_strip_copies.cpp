@@ -4,7 +4,12 @@
 // the kept screen copy, and nothing else done with them. scripts/e2e runs it
 // beside the idle table and sets the counter's idle CPU against its CPU.
 //
-//   strip_copies.exe SECONDS
+//   strip_copies.exe SECONDS [--window]
+//
+// With --window it also shows a small window of its own, as the counter
+// does, and takes its timers on that window: the cost of a program with a
+// window waiting for its timers, which the counter has and the plain
+// yardstick has not.
 //
 // Prints how many copies of each strip it made; exits 1 when no game window
 // lies under the screen centre.
@@ -32,9 +37,20 @@ int wmain(int argc, wchar_t** argv) {
   qv::PixelImage hand_pixels;
   qv::PixelImage table_pixels;
 
-  // Thread timers, as the counter's window timers, on this thread's queue.
-  const UINT_PTR hand_timer = SetTimer(nullptr, 0, 100, nullptr);
-  const UINT_PTR table_timer = SetTimer(nullptr, 0, 150, nullptr);
+  // Thread timers on this thread's queue, or the window's, as the counter's.
+  HWND owner = nullptr;
+  if (argc > 2 && std::wcscmp(argv[2], L"--window") == 0) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QuorvaStripCopies";
+    RegisterClassW(&wc);
+    owner = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"strip copies",
+                            WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 270, 372, nullptr,
+                            nullptr, wc.hInstance, nullptr);
+  }
+  const UINT_PTR hand_timer = SetTimer(owner, 1, 100, nullptr);
+  const UINT_PTR table_timer = SetTimer(owner, 2, 150, nullptr);
   const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
   long hand_copies = 0;
   long table_copies = 0;
@@ -50,8 +66,9 @@ int wmain(int argc, wchar_t** argv) {
       ++table_copies;
     }
   }
-  KillTimer(nullptr, hand_timer);
-  KillTimer(nullptr, table_timer);
+  KillTimer(owner, hand_timer);
+  KillTimer(owner, table_timer);
+  if (owner != nullptr) DestroyWindow(owner);
   std::printf("copies hand %ld (%d x %d) table %ld (%d x %d) over %ld s\n", hand_copies,
               hand_pixels.Width(), hand_pixels.Height(), table_copies, table_pixels.Width(),
               table_pixels.Height(), seconds);
