@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -238,32 +237,6 @@ HICON IconFromPixels(const PixelImage& picture) {
   if (mask) DeleteObject(mask);
   if (colour) DeleteObject(colour);
   return icon;
-}
-
-// Whether two images hold the same pixels, compared a block of words at a
-// time: the C runtime's memcmp under Wine walks a byte at a time, and the
-// form presents the same picture of some 270 KB after nearly every tick.
-bool SamePixels(const PixelImage& a, const PixelImage& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  const std::span<const std::uint8_t> x = a.Bytes();
-  const std::span<const std::uint8_t> y = b.Bytes();
-  constexpr std::size_t kBlock = 64;
-  std::size_t i = 0;
-  for (; i + kBlock <= x.size(); i += kBlock) {
-    std::uint64_t differ = 0;
-    for (std::size_t k = 0; k < kBlock; k += 8) {
-      std::uint64_t u = 0;
-      std::uint64_t v = 0;
-      std::memcpy(&u, x.data() + i + k, 8);
-      std::memcpy(&v, y.data() + i + k, 8);
-      differ |= u ^ v;
-    }
-    if (differ != 0) return false;
-  }
-  for (; i < x.size(); ++i) {
-    if (x[i] != y[i]) return false;
-  }
-  return true;
 }
 
 // The GDI objects of one plain screen copy, released in reverse order on
@@ -706,10 +679,11 @@ void Win32Platform::PlaceMainWindowTopmost(int x, int y) {
 }
 
 void Win32Platform::PresentMainWindow(const PixelImage& client) {
-  // The form presents after every tick, some 17 times a second, and mostly
-  // the same pixels: only a change is worth a conversion and a paint (and
-  // the trip through the display driver that comes with it).
-  if (SamePixels(client, main_client_)) return;
+  // The form presents what it has rendered anew, after a change of the
+  // columns or a click, and that may still be the same pixels: only a change
+  // is worth a conversion and a paint (and the trip through the display
+  // driver that comes with it).
+  if (client == main_client_) return;
   main_client_ = client;
   main_pixels_ = ToWin32Dib(client);
   if (main_) InvalidateRect(main_, nullptr, FALSE);
