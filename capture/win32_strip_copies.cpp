@@ -1,27 +1,69 @@
 // The yardstick for the counter's idle cost: both whole strips of the game
 // window under the screen centre copied from the screen at the ticks' own
-// cadence (the hand strip every 100 ms, the table strip every 150 ms), with
-// the kept screen copy, and nothing else done with them. scripts/e2e runs it
-// beside the idle table and sets the counter's idle CPU against its CPU.
+// cadence (the hand strip every 100 ms, the table strip every 150 ms), and
+// nothing else done with them. It waits as the counter waits, with a small
+// window of its own and the platform's timers and message loop, and copies
+// with the platform's kept screen copy, so that what sets the two apart is
+// what the ticks do beside copying. scripts/e2e runs it beside the idle
+// table and sets the counter's idle CPU against its CPU.
 //
-//   strip_copies.exe SECONDS [--window]
-//
-// With --window it also shows a small window of its own, as the counter
-// does, and takes its timers on that window: the cost of a program with a
-// window waiting for its timers, which the counter has and the plain
-// yardstick has not.
+//   strip_copies.exe SECONDS
 //
 // Prints how many copies of each strip it made; exits 1 when no game window
 // lies under the screen centre.
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cwchar>
 
 #include "capture/capture.h"
 #include "platform/win32_platform.h"
 
+namespace {
+
+constexpr int kHandTimer = 1;
+constexpr int kTableTimer = 2;
+constexpr int kEndTimer = 3;
+
+class StripCopies : public qv::PlatformClient {
+ public:
+  StripCopies(qv::Win32Platform& platform, const qv::Rect& window)
+      : platform_(platform), hand_(qv::HandStripRect(window)), table_(qv::TableStripRect(window)) {}
+
+  void OnTimer(int timer_id) override {
+    if (timer_id == kHandTimer) {
+      platform_.CaptureScreenRect(hand_, hand_pixels_);
+      ++hand_copies_;
+    } else if (timer_id == kTableTimer) {
+      platform_.CaptureScreenRect(table_, table_pixels_);
+      ++table_copies_;
+    } else if (timer_id == kEndTimer) {
+      platform_.Quit();
+    }
+  }
+  void OnMainWindowClick(int, int) override {}
+  void OnMainWindowClose() override {}
+
+  void Print(long seconds) const {
+    std::printf("copies hand %ld (%d x %d) table %ld (%d x %d) over %ld s\n", hand_copies_,
+                hand_pixels_.Width(), hand_pixels_.Height(), table_copies_, table_pixels_.Width(),
+                table_pixels_.Height(), seconds);
+  }
+
+ private:
+  qv::Win32Platform& platform_;
+  qv::Rect hand_;
+  qv::Rect table_;
+  qv::PixelImage hand_pixels_;
+  qv::PixelImage table_pixels_;
+  long hand_copies_ = 0;
+  long table_copies_ = 0;
+};
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
-  const long seconds = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 0;
+  // A day at most: the end is a timer of whole milliseconds.
+  const long seconds = argc > 1 ? std::min(std::wcstol(argv[1], nullptr, 10), 86400L) : 0;
   if (seconds <= 0) {
     std::fprintf(stderr, "usage: strip_copies.exe SECONDS\n");
     return 2;
@@ -32,45 +74,19 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "no game window under the screen centre\n");
     return 1;
   }
-  const qv::Rect hand = qv::HandStripRect(window);
-  const qv::Rect table = qv::TableStripRect(window);
-  qv::PixelImage hand_pixels;
-  qv::PixelImage table_pixels;
-
-  // Thread timers on this thread's queue, or the window's, as the counter's.
-  HWND owner = nullptr;
-  if (argc > 2 && std::wcscmp(argv[2], L"--window") == 0) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QuorvaStripCopies";
-    RegisterClassW(&wc);
-    owner = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"strip copies",
-                            WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 270, 372, nullptr,
-                            nullptr, wc.hInstance, nullptr);
-  }
-  const UINT_PTR hand_timer = SetTimer(owner, 1, 100, nullptr);
-  const UINT_PTR table_timer = SetTimer(owner, 2, 150, nullptr);
-  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000;
-  long hand_copies = 0;
-  long table_copies = 0;
-  MSG message;
-  while (GetTickCount64() < end && GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (message.message != WM_TIMER) {
-      DispatchMessageW(&message);
-    } else if (message.wParam == hand_timer) {
-      platform.CaptureScreenRect(hand, hand_pixels);
-      ++hand_copies;
-    } else if (message.wParam == table_timer) {
-      platform.CaptureScreenRect(table, table_pixels);
-      ++table_copies;
-    }
-  }
-  KillTimer(owner, hand_timer);
-  KillTimer(owner, table_timer);
-  if (owner != nullptr) DestroyWindow(owner);
-  std::printf("copies hand %ld (%d x %d) table %ld (%d x %d) over %ld s\n", hand_copies,
-              hand_pixels.Width(), hand_pixels.Height(), table_copies, table_pixels.Width(),
-              table_pixels.Height(), seconds);
+  StripCopies copies(platform, window);
+  // The counter's size, at the screen's top left, clear of a table under
+  // the centre.
+  qv::MainWindowParams params;
+  params.Caption = L"strip copies";
+  params.OuterWidth = 270;
+  params.OuterHeight = 372;
+  platform.CreateMainWindow(params, &copies);
+  platform.PlaceMainWindowTopmost(0, 0);
+  platform.SetTimer(kHandTimer, 100);
+  platform.SetTimer(kTableTimer, 150);
+  platform.SetTimer(kEndTimer, static_cast<std::uint32_t>(seconds * 1000));
+  platform.Run();
+  copies.Print(seconds);
   return 0;
 }

@@ -474,6 +474,7 @@ Win32Dib ToWin32Dib(const PixelImage& image) {
 }
 
 struct Win32Platform::Modal {
+  Win32Platform* platform = nullptr;
   Win32Dib pixels;
   RECT ok{0, 0, 0, 0};
   bool pressed = false;
@@ -583,13 +584,85 @@ void Win32Platform::Sleep(std::uint32_t milliseconds) {
 }
 
 void Win32Platform::SetTimer(int id, std::uint32_t interval_ms) {
-  timers_[id] = interval_ms;
-  if (main_) ::SetTimer(main_, static_cast<UINT_PTR>(id), interval_ms, nullptr);
+  // As Windows takes it: no timer comes due more often than every 10 ms.
+  const std::uint32_t interval = std::max<std::uint32_t>(interval_ms, USER_TIMER_MINIMUM);
+  timers_[id] = TimerState{interval, GetTickCount64() + interval};
+  if (main_ && system_loops_ > 0) ::SetTimer(main_, static_cast<UINT_PTR>(id), interval, nullptr);
 }
 
 void Win32Platform::KillTimer(int id) {
   timers_.erase(id);
   if (main_) ::KillTimer(main_, static_cast<UINT_PTR>(id));
+}
+
+DWORD Win32Platform::TimeToNextTimer() const {
+  if (!TimersLive() || system_loops_ > 0 || timers_.empty()) return INFINITE;
+  ULONGLONG next = timers_.begin()->second.Due;
+  for (const auto& timer : timers_)
+    next = std::min(next, timer.second.Due);
+  const ULONGLONG now = GetTickCount64();
+  if (next <= now) return 0;
+  return static_cast<DWORD>(std::min<ULONGLONG>(next - now, 0x7FFFFFFF));
+}
+
+void Win32Platform::RunDueTimers() {
+  if (system_loops_ > 0) return;
+  const ULONGLONG now = GetTickCount64();
+  // The earliest due first, each once in a pass however late it is: its
+  // next time, on its own grid, lies after `now`. A tick may open a modal
+  // box whose loop runs further passes, or set and kill timers: each time
+  // round, the timers are looked at afresh.
+  while (TimersLive()) {
+    auto earliest = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+      if (it->second.Due <= now &&
+          (earliest == timers_.end() || it->second.Due < earliest->second.Due)) {
+        earliest = it;
+      }
+    }
+    if (earliest == timers_.end()) return;
+    TimerState& timer = earliest->second;
+    timer.Due += timer.Interval * ((now - timer.Due) / timer.Interval + 1);
+    const int id = earliest->first;
+    Guarded([this, id] { client_->OnTimer(id); });
+  }
+}
+
+void Win32Platform::EnterSystemLoop() {
+  if (system_loops_++ > 0 || !main_) return;
+  for (const auto& timer : timers_)
+    ::SetTimer(main_, static_cast<UINT_PTR>(timer.first), timer.second.Interval, nullptr);
+}
+
+void Win32Platform::LeaveSystemLoop() {
+  if (system_loops_ == 0 || --system_loops_ > 0 || !main_) return;
+  for (const auto& timer : timers_)
+    ::KillTimer(main_, static_cast<UINT_PTR>(timer.first));
+}
+
+bool Win32Platform::PumpOnce(int& quit_code, const bool* stop) {
+  // With MWMO_INPUTAVAILABLE a message already queued ends the wait at once,
+  // so a wait that times out leaves none to look for.
+  const DWORD woke =
+      MsgWaitForMultipleObjectsEx(0, nullptr, TimeToNextTimer(), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (woke == WAIT_FAILED) {
+    quit_code = 1;
+    return false;
+  }
+  if (woke != WAIT_TIMEOUT) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit_code = static_cast<int>(message.wParam);
+        return false;
+      }
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      if (stop && *stop) return true;
+    }
+  }
+  RunDueTimers();
+  return true;
 }
 
 void Win32Platform::RegisterClasses() {
@@ -653,9 +726,10 @@ void Win32Platform::CreateMainWindow(const MainWindowParams& params, PlatformCli
   }
   const UINT dpi = WindowDpi(main_);
   if (dpi != kDefaultDpi) FitFrameToDpi(dpi, nullptr);
-  for (const auto& timer : timers_) {
-    ::SetTimer(main_, static_cast<UINT_PTR>(timer.first), timer.second, nullptr);
-  }
+  // Timers set before the window start with it.
+  const ULONGLONG now = GetTickCount64();
+  for (auto& timer : timers_)
+    timer.second.Due = now + timer.second.Interval;
   ApplyHint();
 }
 
@@ -799,12 +873,24 @@ LRESULT Win32Platform::HandleMain(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       EndPaint(hwnd, &paint);
       return 0;
     }
-    case WM_TIMER:
-      if (client_ && timers_.count(static_cast<int>(wparam))) {
-        const int id = static_cast<int>(wparam);
+    case WM_TIMER: {
+      // Only while the system's timers stand in for the loop's own.
+      const auto timer = timers_.find(static_cast<int>(wparam));
+      if (client_ && system_loops_ > 0 && timer != timers_.end()) {
+        timer->second.Due = GetTickCount64() + timer->second.Interval;
+        const int id = timer->first;
         Guarded([this, id] { client_->OnTimer(id); });
       }
       return 0;
+    }
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+      EnterSystemLoop();
+      break;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+      LeaveSystemLoop();
+      break;
     case WM_SETCURSOR:
       // The hand over the hint area only; elsewhere the class's arrow.
       if (reinterpret_cast<HWND>(wparam) == hwnd && LOWORD(lparam) == HTCLIENT &&
@@ -835,6 +921,7 @@ LRESULT Win32Platform::HandleMain(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     case WM_DESTROY:
       for (const auto& timer : timers_)
         ::KillTimer(hwnd, static_cast<UINT_PTR>(timer.first));
+      system_loops_ = 0;
       if (main_ == hwnd) main_ = nullptr;  // a Quit from the close handler only posts
       tooltip_ = nullptr;                  // owned by the window: it goes with it
       hint_tool_added_ = false;
@@ -890,6 +977,14 @@ LRESULT CALLBACK Win32Platform::ModalProc(HWND hwnd, UINT message, WPARAM wparam
       // OK is the default button: Enter takes it, Escape closes the box.
       if (wparam == VK_RETURN || wparam == VK_ESCAPE) modal->done = true;
       return 0;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+      modal->platform->EnterSystemLoop();
+      break;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+      modal->platform->LeaveSystemLoop();
+      break;
     case WM_CLOSE:
       modal->done = true;
       return 0;
@@ -909,6 +1004,7 @@ void Win32Platform::ShowModal(const ModalParams& params) {
   if (!params.Client || params.Client->Empty()) return;
   RegisterClasses();
   Modal modal;
+  modal.platform = this;
   modal.pixels = ToWin32Dib(*params.Client);
   modal.ok = RECT{params.OkButton.Left, params.OkButton.Top, params.OkButton.Right,
                   params.OkButton.Bottom};
@@ -934,18 +1030,15 @@ void Win32Platform::ShowModal(const ModalParams& params) {
   ShowWindow(dialog, SW_SHOWNORMAL);
   UpdateWindow(dialog);
 
-  // The box's own message loop: every message of the thread is dispatched,
-  // so the main window's timers keep running the ticks underneath.
-  MSG message;
+  // The box's own message loop: every message of the thread is dispatched
+  // and the timers fire as in the main loop, so the ticks keep running
+  // underneath.
   while (!modal.done) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) {
-      PostQuitMessage(static_cast<int>(message.wParam));  // for the outer loop
+    int quit_code = 0;
+    if (!PumpOnce(quit_code, &modal.done)) {
+      PostQuitMessage(quit_code);  // for the outer loop
       break;
     }
-    if (got == -1) break;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
   }
   // The owner is enabled before the box goes, so that activation returns to
   // it and not to some other program's window.
@@ -954,14 +1047,10 @@ void Win32Platform::ShowModal(const ModalParams& params) {
 }
 
 int Win32Platform::Run() {
-  MSG message;
-  for (;;) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) return static_cast<int>(message.wParam);
-    if (got == -1) return 1;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+  int quit_code = 0;
+  while (PumpOnce(quit_code, nullptr)) {
   }
+  return quit_code;
 }
 
 void Win32Platform::Quit() {

@@ -133,6 +133,18 @@ class Win32Platform : public Platform {
   void ApplyHint();
   void RelayToHint(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   bool CursorInHintArea() const;
+  // The message loop's one step: waits for the thread's next message or the
+  // next timer due, whichever comes first, then handles every message
+  // queued (until *stop, when given) and fires the timers due. False at
+  // WM_QUIT, with its code.
+  bool PumpOnce(int& quit_code, const bool* stop);
+  void RunDueTimers();
+  DWORD TimeToNextTimer() const;
+  // Windows runs a modal loop of its own for one of the program's windows
+  // (moving it, its system menu): the system's timers stand in meanwhile.
+  void EnterSystemLoop();
+  void LeaveSystemLoop();
+  bool TimersLive() const { return main_ != nullptr && client_ != nullptr; }
 
   HINSTANCE instance_;
   HWND main_ = nullptr;
@@ -146,9 +158,17 @@ class Win32Platform : public Platform {
   HICON big_icon_ = nullptr;
   HICON small_icon_ = nullptr;
   bool icons_owned_ = false;
-  int screen_width_ = 0;                 // the screen's size while the main window lives;
-  int screen_height_ = 0;                // 0 until asked, and again after a display change
-  std::map<int, std::uint32_t> timers_;  // id -> interval, started or pending
+  int screen_width_ = 0;   // the screen's size while the main window lives;
+  int screen_height_ = 0;  // 0 until asked, and again after a display change
+  // The timers are the message loop's own: it wakes for the earliest one
+  // due, one question to the system a wake, where a WM_TIMER costs three
+  // under Wine (the message, the look for another, the wait).
+  struct TimerState {
+    std::uint32_t Interval = 0;
+    ULONGLONG Due = 0;  // GetTickCount64 time
+  };
+  std::map<int, TimerState> timers_;  // id -> interval and next time
+  int system_loops_ = 0;              // Windows' own modal loops under way
   Win32ScreenCopy screen_copy_;
   HWND tooltip_ = nullptr;
   bool hint_tool_added_ = false;

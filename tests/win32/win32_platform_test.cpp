@@ -355,6 +355,70 @@ TEST_F(Win32PlatformTest, TimersReachTheClientUntilKilled) {
   EXPECT_EQ(fired, 3);
 }
 
+// Where the loop under test fails to end, a system timer of the test's own
+// ends it after a while, so that the test fails instead of hanging.
+HWND g_escape_to = nullptr;
+void CALLBACK EscapeAfterAWhile(HWND, UINT, UINT_PTR, DWORD) {
+  PostMessageW(g_escape_to, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(g_escape_to, WM_KEYUP, VK_ESCAPE, 0);
+}
+
+// While Windows runs a modal loop of its own for the main window (moving it
+// from the keyboard, its system menu), the loop's own timers cannot fire:
+// the system's stand in, and after the loop the loop's own go on alone.
+TEST_F(Win32PlatformTest, TimersKeepFiringWhileWindowsRunsItsOwnLoop) {
+  struct Case {
+    const char* name;
+    WPARAM command;  // the WM_SYSCOMMAND that starts the loop
+    DWORD flag;      // how GetGUIThreadInfo tells the loop is under way
+  };
+  const Case cases[] = {
+      {"moving", SC_MOVE, GUI_INMOVESIZE},
+      {"system menu", SC_KEYMENU, GUI_INMENUMODE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int inside = 0;
+    int after = 0;
+    client.timer = [&](int id) {
+      ASSERT_EQ(id, 4);
+      GUITHREADINFO info{};
+      info.cbSize = sizeof(info);
+      GetGUIThreadInfo(GetCurrentThreadId(), &info);
+      if ((info.flags & c.flag) != 0) {
+        // Escape ends either loop (the menu's after a key or two more); the
+        // loop reads it from the thread's queue.
+        if (++inside >= 3) {
+          PostMessageW(platform.MainWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+          PostMessageW(platform.MainWindow(), WM_KEYUP, VK_ESCAPE, 0);
+        }
+      } else if (++after == 3) {
+        // The loop starts before the first tick and ends after the third.
+        platform.Quit();
+      }
+    };
+    platform.SetTimer(4, 20);
+    g_escape_to = platform.MainWindow();
+    const UINT_PTR watchdog = ::SetTimer(nullptr, 0, 2000, EscapeAfterAWhile);
+    PostMessageW(platform.MainWindow(), WM_SYSCOMMAND, c.command,
+                 c.command == SC_KEYMENU ? L' ' : 0);
+    platform.Run();
+    ::KillTimer(nullptr, watchdog);
+    platform.KillTimer(4);
+    EXPECT_GE(inside, 3);
+    EXPECT_EQ(after, 3);
+    if (platform.MainWindow() == nullptr) {
+      // Quit took the window: the next case needs a new one.
+      MainWindowParams params;
+      params.Caption = L"Win32 platform test 测试";
+      params.OuterWidth = 300;
+      params.OuterHeight = 260;
+      platform.CreateMainWindow(params, &client);
+      platform.PlaceMainWindowTopmost(100, 80);
+    }
+  }
+}
+
 TEST_F(Win32PlatformTest, ThrowingClientDoesNotStopTheLoop) {
   int fired = 0;
   client.timer = [&](int) {
