@@ -628,16 +628,16 @@ void Win32Platform::RunDueTimers() {
   }
 }
 
-void Win32Platform::EnterSystemLoop() {
-  if (system_loops_++ > 0 || !main_) return;
-  for (const auto& timer : timers_)
-    ::SetTimer(main_, static_cast<UINT_PTR>(timer.first), timer.second.Interval, nullptr);
-}
-
-void Win32Platform::LeaveSystemLoop() {
-  if (system_loops_ == 0 || --system_loops_ > 0 || !main_) return;
-  for (const auto& timer : timers_)
-    ::KillTimer(main_, static_cast<UINT_PTR>(timer.first));
+void Win32Platform::FollowSystemLoops(UINT message) {
+  if (message == WM_ENTERSIZEMOVE || message == WM_ENTERMENULOOP) {
+    if (system_loops_++ > 0 || !main_) return;
+    for (const auto& timer : timers_)
+      ::SetTimer(main_, static_cast<UINT_PTR>(timer.first), timer.second.Interval, nullptr);
+  } else if (message == WM_EXITSIZEMOVE || message == WM_EXITMENULOOP) {
+    if (system_loops_ == 0 || --system_loops_ > 0 || !main_) return;
+    for (const auto& timer : timers_)
+      ::KillTimer(main_, static_cast<UINT_PTR>(timer.first));
+  }
 }
 
 bool Win32Platform::PumpOnce(int& quit_code, const bool* stop) {
@@ -863,6 +863,7 @@ LRESULT CALLBACK Win32Platform::MainProc(HWND hwnd, UINT message, WPARAM wparam,
 
 LRESULT Win32Platform::HandleMain(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   RelayToHint(hwnd, message, wparam, lparam);
+  FollowSystemLoops(message);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT covers every pixel
@@ -883,14 +884,6 @@ LRESULT Win32Platform::HandleMain(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       }
       return 0;
     }
-    case WM_ENTERSIZEMOVE:
-    case WM_ENTERMENULOOP:
-      EnterSystemLoop();
-      break;
-    case WM_EXITSIZEMOVE:
-    case WM_EXITMENULOOP:
-      LeaveSystemLoop();
-      break;
     case WM_SETCURSOR:
       // The hand over the hint area only; elsewhere the class's arrow.
       if (reinterpret_cast<HWND>(wparam) == hwnd && LOWORD(lparam) == HTCLIENT &&
@@ -953,6 +946,7 @@ LRESULT CALLBACK Win32Platform::ModalProc(HWND hwnd, UINT message, WPARAM wparam
     const POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
     return PtInRect(&modal->ok, p) != FALSE;
   };
+  modal->platform->FollowSystemLoops(message);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;
@@ -977,14 +971,6 @@ LRESULT CALLBACK Win32Platform::ModalProc(HWND hwnd, UINT message, WPARAM wparam
       // OK is the default button: Enter takes it, Escape closes the box.
       if (wparam == VK_RETURN || wparam == VK_ESCAPE) modal->done = true;
       return 0;
-    case WM_ENTERSIZEMOVE:
-    case WM_ENTERMENULOOP:
-      modal->platform->EnterSystemLoop();
-      break;
-    case WM_EXITSIZEMOVE:
-    case WM_EXITMENULOOP:
-      modal->platform->LeaveSystemLoop();
-      break;
     case WM_CLOSE:
       modal->done = true;
       return 0;

@@ -140,10 +140,10 @@ class Win32Platform : public Platform {
   bool PumpOnce(int& quit_code, const bool* stop);
   void RunDueTimers();
   DWORD TimeToNextTimer() const;
-  // Windows runs a modal loop of its own for one of the program's windows
-  // (moving it, its system menu): the system's timers stand in meanwhile.
-  void EnterSystemLoop();
-  void LeaveSystemLoop();
+  // Follows the start and the end of the modal loops that Windows runs for
+  // the program's windows (moving one, its system menu): the system's
+  // timers stand in meanwhile.
+  void FollowSystemLoops(UINT message);
   bool TimersLive() const { return main_ != nullptr && client_ != nullptr; }
 
   HINSTANCE instance_;

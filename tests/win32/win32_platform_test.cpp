@@ -60,19 +60,23 @@ class Win32PlatformTest : public ::testing::Test {
  protected:
   // The main window at (100, 80), 300 x 260 outside, showing the pattern.
   void SetUp() override {
-    MainWindowParams params;
-    params.Caption = L"Win32 platform test 测试";
-    params.OuterWidth = 300;
-    params.OuterHeight = 260;
-    platform.CreateMainWindow(params, &client);
+    MakeMainWindow();
     ASSERT_NE(platform.MainWindow(), nullptr);
     platform.PresentMainWindow(pattern);
-    platform.PlaceMainWindowTopmost(100, 80);
     PumpMessages(300);
     POINT origin{0, 0};
     ClientToScreen(platform.MainWindow(), &origin);
     client_left = origin.x;
     client_top = origin.y;
+  }
+
+  void MakeMainWindow() {
+    MainWindowParams params;
+    params.Caption = L"Win32 platform test 测试";
+    params.OuterWidth = 300;
+    params.OuterHeight = 260;
+    platform.CreateMainWindow(params, &client);
+    platform.PlaceMainWindowTopmost(100, 80);
   }
 
   Win32Platform platform{GetModuleHandleW(nullptr)};
@@ -355,12 +359,18 @@ TEST_F(Win32PlatformTest, TimersReachTheClientUntilKilled) {
   EXPECT_EQ(fired, 3);
 }
 
+// Escape ends a move loop and a menu loop (the menu's after a key or two
+// more); the loop reads it from the thread's queue.
+void PostEscape(HWND hwnd) {
+  PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(hwnd, WM_KEYUP, VK_ESCAPE, 0);
+}
+
 // Where the loop under test fails to end, a system timer of the test's own
 // ends it after a while, so that the test fails instead of hanging.
 HWND g_escape_to = nullptr;
 void CALLBACK EscapeAfterAWhile(HWND, UINT, UINT_PTR, DWORD) {
-  PostMessageW(g_escape_to, WM_KEYDOWN, VK_ESCAPE, 0);
-  PostMessageW(g_escape_to, WM_KEYUP, VK_ESCAPE, 0);
+  PostEscape(g_escape_to);
 }
 
 // While Windows runs a modal loop of its own for the main window (moving it
@@ -386,12 +396,7 @@ TEST_F(Win32PlatformTest, TimersKeepFiringWhileWindowsRunsItsOwnLoop) {
       info.cbSize = sizeof(info);
       GetGUIThreadInfo(GetCurrentThreadId(), &info);
       if ((info.flags & c.flag) != 0) {
-        // Escape ends either loop (the menu's after a key or two more); the
-        // loop reads it from the thread's queue.
-        if (++inside >= 3) {
-          PostMessageW(platform.MainWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
-          PostMessageW(platform.MainWindow(), WM_KEYUP, VK_ESCAPE, 0);
-        }
+        if (++inside >= 3) PostEscape(platform.MainWindow());
       } else if (++after == 3) {
         // The loop starts before the first tick and ends after the third.
         platform.Quit();
@@ -407,15 +412,8 @@ TEST_F(Win32PlatformTest, TimersKeepFiringWhileWindowsRunsItsOwnLoop) {
     platform.KillTimer(4);
     EXPECT_GE(inside, 3);
     EXPECT_EQ(after, 3);
-    if (platform.MainWindow() == nullptr) {
-      // Quit took the window: the next case needs a new one.
-      MainWindowParams params;
-      params.Caption = L"Win32 platform test 测试";
-      params.OuterWidth = 300;
-      params.OuterHeight = 260;
-      platform.CreateMainWindow(params, &client);
-      platform.PlaceMainWindowTopmost(100, 80);
-    }
+    // Quit took the window: the next case needs a new one.
+    if (platform.MainWindow() == nullptr) MakeMainWindow();
   }
 }
 
