@@ -21,4 +21,7 @@ int FuzzPicture(const std::uint8_t* data, std::size_t size);
 // folder reader and the decoding of its pictures.
 int FuzzReplayFolder(const std::uint8_t* data, std::size_t size);
 
+// Arbitrary bytes as the inspector's sidecar JSON through its reader.
+int FuzzSidecar(const std::uint8_t* data, std::size_t size);
+
 }  // namespace qv::fuzz
