@@ -274,8 +274,10 @@ std::string Slurp(const std::string& path) {
 // Runs the inspector with `args`, after the shell commands `before` (a
 // limit, say).
 CommandRun Command(const std::string& args, const std::string& before = "") {
-  const std::string out = ::testing::TempDir() + "inspect_out.txt";
-  const std::string err = ::testing::TempDir() + "inspect_err.txt";
+  // Files of the test's own: ctest runs the tests side by side.
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string out = ::testing::TempDir() + "inspect_out_" + test + ".txt";
+  const std::string err = ::testing::TempDir() + "inspect_err_" + test + ".txt";
   const std::string line =
       before + std::string(QV_INSPECT_EXE) + " " + args + " >" + out + " 2>" + err;
   const int raw = std::system(line.c_str());
