@@ -1,4 +1,5 @@
 // The parts of the input files that no system call differs in.
+#include <algorithm>
 #include <cstdio>
 
 #include "resources/input_file.h"
@@ -74,13 +75,16 @@ bool ReadSmallFile(const fs::path& path, const InputRule& rule, std::size_t max_
              std::to_string(max_bytes) + " " + std::string(what);
     return false;
   }
-  // The size is what the file held when it was opened; one byte more is
-  // asked for, so that a file still growing is seen to be larger.
-  bytes.assign(static_cast<std::size_t>(file->Size()) + 1, '\0');
+  // Read to its end, whatever the size said (a file still growing, or one
+  // of /proc, whose size says 0), but never more than one byte past the
+  // limit.
+  bytes.clear();
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const std::optional<std::size_t> got = file->ReadSome(
-        reinterpret_cast<std::uint8_t*>(bytes.data()) + done, bytes.size() - done, reason);
+  while (done <= max_bytes) {
+    const std::size_t block = std::min<std::size_t>(max_bytes + 1 - done, 64 * 1024);
+    bytes.resize(done + block);
+    const std::optional<std::size_t> got =
+        file->ReadSome(reinterpret_cast<std::uint8_t*>(bytes.data()) + done, block, reason);
     if (!got) return false;
     if (*got == 0) break;
     done += *got;

@@ -203,7 +203,6 @@ int Run(int argc, char** argv) {
   } else {
     std::cout << FormatReading(reading, features);
   }
-  std::cout.flush();
   if (!annotate.empty() && !WritePng(annotate, Annotate(picture, reading), reason, input)) {
     return Refuse(annotate, reason);
   }
