@@ -54,14 +54,18 @@ bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size, std::s
 
 }  // namespace
 
-bool ReplaceFileWith(const fs::path& path, const std::uint8_t* data, std::size_t size,
-                     const FileIdentity& keep, std::string& reason) {
+bool MayReplace(const fs::path& path, const FileIdentity& keep, std::string& reason) {
   if (ReachesFile(path, keep)) {
     reason = "is the file being read";
     return false;
   }
   reason = RefusedTarget(path);
-  if (!reason.empty()) return false;
+  return reason.empty();
+}
+
+bool ReplaceFileWith(const fs::path& path, const std::uint8_t* data, std::size_t size,
+                     const FileIdentity& keep, std::string& reason) {
+  if (!MayReplace(path, keep, reason)) return false;
 
   static std::atomic<unsigned> serial{0};
   const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();

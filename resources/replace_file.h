@@ -28,6 +28,11 @@ namespace qv {
 bool ReplaceFileWith(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
                      const FileIdentity& keep, std::string& reason);
 
+// Whether `path` may be replaced at all, checked before any work is done
+// for it: false with `reason` set, as ReplaceFileWith would refuse it, when
+// a directory, a FIFO or a device stands there or it reaches `keep`.
+bool MayReplace(const std::filesystem::path& path, const FileIdentity& keep, std::string& reason);
+
 // Whether `path`, or the file a link there names, is `keep`.
 bool ReachesFile(const std::filesystem::path& path, const FileIdentity& keep);
 

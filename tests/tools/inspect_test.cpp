@@ -487,6 +487,7 @@ TEST(InspectCommand, AnnotateWritesWholeOrNotAtAll) {
 
   const CommandRun full = Command(dir + "hand.png --annotate /dev/full");
   EXPECT_EQ(full.Status, 2);
+  EXPECT_EQ(full.Out, "");  // refused before the reading
   EXPECT_EQ(full.Err, "inspect: /dev/full: is a device; only a regular file is replaced\n");
 
   // A link at OUT is replaced itself, not followed.

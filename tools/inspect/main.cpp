@@ -185,11 +185,13 @@ int Run(int argc, char** argv) {
     return Refuse(png, reason);
   }
   // OUT.png may not be the screenshot, by its name or through a link:
-  // refused before anything is written.
+  // refused before anything is read or written.
   const FileIdentity input = IdentityOf(std::filesystem::path(png));
   if (!annotate.empty() && (annotate == png || ReachesFile(annotate, input))) {
     return Refuse(annotate, "is the screenshot being read; the annotation needs another name");
   }
+  // Nor a directory, a FIFO or a device: said before the reading, not after.
+  if (!annotate.empty() && !MayReplace(annotate, input, reason)) return Refuse(annotate, reason);
   if (!options.Window && !IsWindowPicture(picture.Width(), picture.Height())) {
     const std::filesystem::path sidecar = SidecarPath(png);
     std::optional<Rect> rect;
