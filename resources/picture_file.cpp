@@ -86,7 +86,7 @@ bool ReadPicture(const std::filesystem::path& file, const PictureLimits& limits,
     reason = "cannot read the file";
     return false;
   }
-  return DecodePicture(bytes.data(), bytes.size(), limits, image, reason);
+  return DecodePicture(bytes, limits, image, reason);
 }
 
 bool ReadPng(const std::string& path, PixelImage& image) {

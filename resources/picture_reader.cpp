@@ -71,19 +71,25 @@ namespace {
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-// The table of the CRC-32 that PNG (like zlib) uses, of the polynomial
-// 0xEDB88320 in its reflected form: the CRC of each byte value.
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
+// The tables of the CRC-32 that PNG (like zlib) uses, of the polynomial
+// 0xEDB88320 in its reflected form: table 0 the CRC of each byte value,
+// table k that of the byte followed by k zero bytes, so that eight bytes
+// are taken a step.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables MakeCrcTables() {
+  CrcTables tables{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int k = 0; k < 8; ++k)
       c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    tables[0][n] = c;
   }
-  return table;
+  for (std::uint32_t n = 0; n < 256; ++n)
+    for (int k = 1; k < 8; ++k)
+      tables[k][n] = tables[0][tables[k - 1][n] & 0xFF] ^ (tables[k - 1][n] >> 8);
+  return tables;
 }
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrc = MakeCrcTables();
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -311,19 +317,27 @@ std::uint32_t Adler32(const std::uint8_t* data, std::size_t size) {
 }
 
 // The image data of the file's IDAT chunks in one piece: the file's own
-// bytes when there is one chunk, else a copy of the chunks' data.
-const std::uint8_t* JoinImageData(const std::uint8_t* data, const ImageData& image_data,
-                                  std::vector<std::uint8_t>& joined) {
+// bytes when there is one chunk; else the chunks' data moved together in
+// the file itself when it may be changed (`writable`, the same bytes as
+// `data`), or copied into `joined`.
+const std::uint8_t* JoinImageData(const std::uint8_t* data, std::uint8_t* writable,
+                                  const ImageData& image_data, std::vector<std::uint8_t>& joined) {
   if (image_data.Chunks == 1) return data + image_data.First + 8;
-  joined.resize(image_data.Bytes);
-  std::size_t at = image_data.First, to = 0;
+  std::uint8_t* to = writable != nullptr ? writable + image_data.First + 8 : nullptr;
+  if (to == nullptr) {
+    joined.resize(image_data.Bytes);
+    to = joined.data();
+  }
+  std::uint8_t* const start = to;
+  std::size_t at = image_data.First;
   for (std::size_t i = 0; i < image_data.Chunks; ++i) {
     const std::uint32_t length = BigEndian32(data + at);
-    std::memcpy(joined.data() + to, data + at + 8, length);
+    const std::size_t next = at + 12 + std::size_t{length};
+    std::memmove(to, data + at + 8, length);  // in the file: never to a place after its own
     to += length;
-    at += 12 + std::size_t{length};
+    at = next;
   }
-  return joined.data();
+  return start;
 }
 
 // Unpacks the zlib stream of the image data into `unpacked`, which is
@@ -386,12 +400,12 @@ bool Unpack(const std::uint8_t* stream, std::size_t stream_size, const PngHeader
 // interlaced picture pass by pass, by stb_image's own code, whose blocks are
 // held to the size of the picture. stb_image's chunk parser is not used: the
 // chunks have been walked by CheckChunks.
-bool Decode(const std::uint8_t* data, const ImageData& image_data, const PngHeader& header,
-            PixelImage& image, std::string& reason) {
+bool Decode(const std::uint8_t* data, std::uint8_t* writable, const ImageData& image_data,
+            const PngHeader& header, PixelImage& image, std::string& reason) {
   std::vector<std::uint8_t> unpacked;
   {
     std::vector<std::uint8_t> joined;
-    const std::uint8_t* stream = JoinImageData(data, image_data, joined);
+    const std::uint8_t* stream = JoinImageData(data, writable, image_data, joined);
     if (!Unpack(stream, image_data.Bytes, header, unpacked, reason)) return false;
   }
   const int width = static_cast<int>(header.Width);
@@ -439,8 +453,15 @@ bool Decode(const std::uint8_t* data, const ImageData& image_data, const PngHead
 
 std::uint32_t PngChunkCrc(const std::uint8_t* bytes, std::size_t size) {
   std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i)
-    crc = kCrcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  for (; size >= 8; size -= 8, bytes += 8) {
+    const std::uint32_t low = crc ^ (std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
+                                     std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24);
+    crc = kCrc[7][low & 0xFF] ^ kCrc[6][(low >> 8) & 0xFF] ^ kCrc[5][(low >> 16) & 0xFF] ^
+          kCrc[4][low >> 24] ^ kCrc[3][bytes[4]] ^ kCrc[2][bytes[5]] ^ kCrc[1][bytes[6]] ^
+          kCrc[0][bytes[7]];
+  }
+  for (; size > 0; --size, ++bytes)
+    crc = kCrc[0][(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 
@@ -525,8 +546,10 @@ std::uint64_t LargestPngFile(const PngHeader& header) {
   return 2 * ImageDataBytes(header) + (std::uint64_t{1} << 20);
 }
 
-bool DecodePicture(const std::uint8_t* data, std::size_t size, const PictureLimits& limits,
-                   PixelImage& image, std::string& reason) {
+namespace {
+
+bool DecodeFile(const std::uint8_t* data, std::uint8_t* writable, std::size_t size,
+                const PictureLimits& limits, PixelImage& image, std::string& reason) {
   PngHeader header;
   if (!ParsePngHeader(data, size, header, reason) || !CheckPngHeader(header, limits, reason)) {
     return false;
@@ -538,7 +561,19 @@ bool DecodePicture(const std::uint8_t* data, std::size_t size, const PictureLimi
   }
   ImageData image_data;
   return CheckChunks(data, size, image_data, reason) &&
-         Decode(data, image_data, header, image, reason);
+         Decode(data, writable, image_data, header, image, reason);
+}
+
+}  // namespace
+
+bool DecodePicture(const std::uint8_t* data, std::size_t size, const PictureLimits& limits,
+                   PixelImage& image, std::string& reason) {
+  return DecodeFile(data, nullptr, size, limits, image, reason);
+}
+
+bool DecodePicture(std::vector<std::uint8_t>& file, const PictureLimits& limits, PixelImage& image,
+                   std::string& reason) {
+  return DecodeFile(file.data(), file.data(), file.size(), limits, image, reason);
 }
 
 }  // namespace qv

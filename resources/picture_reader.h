@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "imaging/pixel_image.h"
 
@@ -90,6 +91,11 @@ std::uint32_t PngChunkCrc(const std::uint8_t* bytes, std::size_t size);
 // `reason` set and `image` untouched on any fault; the reason is one line.
 bool DecodePicture(const std::uint8_t* data, std::size_t size, const PictureLimits& limits,
                    PixelImage& image, std::string& reason);
+
+// The same for a file's bytes that may be changed: the data of its IDAT
+// chunks is joined in place, where the other form copies it.
+bool DecodePicture(std::vector<std::uint8_t>& file, const PictureLimits& limits, PixelImage& image,
+                   std::string& reason);
 
 // The same for a file (picture_file.cpp): its first bytes are read and
 // checked before the rest is read at all.
