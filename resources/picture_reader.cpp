@@ -144,6 +144,11 @@ bool DepthAllowed(int colour_type, int depth) {
   return false;
 }
 
+// "1 byte", "2 bytes".
+std::string Bytes(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 std::string Size(std::uint64_t width, std::uint64_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
@@ -277,7 +282,7 @@ bool CheckChunks(const std::uint8_t* data, std::size_t size, ImageData& image_da
   }
   const std::size_t end = at + 12;
   if (end != size) {
-    reason = "the PNG has " + std::to_string(size - end) + " bytes after its IEND chunk";
+    reason = "the PNG has " + Bytes(size - end) + " after its IEND chunk";
     return false;
   }
   image_data = found;
@@ -387,8 +392,8 @@ bool Unpack(const std::uint8_t* stream, std::size_t stream_size, const PngHeader
     return false;
   }
   if (stream_size - used > 4) {
-    reason = "the image data runs on for " + std::to_string(stream_size - used - 4) +
-             " bytes after its end";
+    reason = "the image data runs on for " + Bytes(stream_size - used - 4) +
+             " after its Adler-32 checksum";
     return false;
   }
   unpacked.resize(got);
