@@ -357,8 +357,17 @@ bool Unpack(const std::uint8_t* stream, std::size_t stream_size, const PngHeader
   const std::uint64_t expected = ImageDataBytes(header);
   const std::string picture = "a " + Size(header.Width, header.Height) + " picture";
   const std::string more = "the image data unpacks to more than " + picture + " holds";
+  if (expected >= static_cast<std::uint64_t>(INT_MAX)) {
+    reason = "the image data of " + picture + " is more than the decoder takes";
+    return false;
+  }
+  // The window size of the stream (zlib's CINFO) is at most 32 KiB.
+  if (stream_size > 0 && (stream[0] >> 4) > 7) {
+    reason = "the image data cannot be decoded (bad zlib window size)";
+    return false;
+  }
   unpacked.resize(static_cast<std::size_t>(expected) + 1);
-  stbi__zbuf z;
+  stbi__zbuf z{};
   z.zbuffer = const_cast<stbi_uc*>(stream);
   z.zbuffer_end = z.zbuffer + stream_size;
   if (!stbi__do_zlib(&z, reinterpret_cast<char*>(unpacked.data()),

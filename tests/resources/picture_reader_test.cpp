@@ -425,6 +425,9 @@ TEST(PictureReaderTest, ImageDataStreamEndsWithItsChecksum) {
       {"packed, bytes after the checksum", packed + "xyz",
        "the image data runs on for 3 bytes after its Adler-32 checksum"},
       {"no zlib header", stream.substr(2), "the image data cannot be decoded (bad zlib header)"},
+      // zlib's largest window is 32 KiB (CINFO 7, as in every stream here).
+      {"a window of 64 KiB", "\x88\x1c" + stream.substr(2),
+       "the image data cannot be decoded (bad zlib window size)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
