@@ -93,7 +93,8 @@ bool DecodePicture(const std::uint8_t* data, std::size_t size, const PictureLimi
                    PixelImage& image, std::string& reason);
 
 // The same for a file's bytes that may be changed: the data of its IDAT
-// chunks is joined in place, where the other form copies it.
+// chunks is joined in place, where the other form copies it, so that the
+// bytes are no longer the file's afterwards, decoded or refused.
 bool DecodePicture(std::vector<std::uint8_t>& file, const PictureLimits& limits, PixelImage& image,
                    std::string& reason);
 
@@ -102,7 +103,8 @@ bool DecodePicture(std::vector<std::uint8_t>& file, const PictureLimits& limits,
 bool ReadPicture(const std::filesystem::path& file, const PictureLimits& limits, PixelImage& image,
                  std::string& reason);
 
-// Only the header of a file, checked against the limits; nothing decoded.
+// Only the header of a file, checked against the limits; nothing decoded
+// (the header's CRC is checked with every other chunk's when the file is).
 bool ReadPictureHeader(const std::filesystem::path& file, const PictureLimits& limits,
                        PngHeader& header, std::string& reason);
 
