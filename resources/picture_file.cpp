@@ -65,7 +65,7 @@ bool ReadPicture(const std::filesystem::path& file, const PictureLimits& limits,
     reason = "the file " + reason;
     return false;
   }
-  return DecodePicture(bytes.data(), bytes.size(), limits, image, reason);
+  return DecodePicture(bytes, limits, image, reason);
 }
 
 bool ReadPng(const std::string& path, PixelImage& image) {

@@ -6,10 +6,20 @@
 // size outside the caller's limits is refused with a one-line reason, and no
 // other format's decoder is in the program at all.
 //
-// The decoder is stb_image built in this project (picture_reader.cpp) with
-// only its PNG loader, so the sanitizer and fuzz builds see inside it. Its
-// memory is held to what the header's size needs: image data that unpacks to
-// more than that (a decompression bomb) is refused before it is unpacked.
+// The rest of the file is held to PNG's own rules before a pixel is
+// unpacked: every chunk whole and with its CRC, the image data in
+// consecutive IDAT chunks, an empty IEND chunk as the last bytes of the
+// file, and none of the chunks that an RGB screenshot never has (a palette,
+// a transparent colour, an animation's). The image data must unpack to
+// exactly the bytes that the header's size needs, with zlib's checksum
+// after it.
+//
+// The decoder is stb_image built in this project (picture_reader.cpp): its
+// inflate and its row filters, not its chunk parser, so the sanitizer and
+// fuzz builds see inside it. Its memory is held to what the header's size
+// needs: image data is unpacked into a buffer of the size the header
+// declares and one byte, which the decoder cannot grow, and every block it
+// asks for after that is at most the picture's pixels.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +27,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "imaging/pixel_image.h"
 #include "resources/input_file.h"
@@ -64,13 +75,29 @@ bool CheckPngHeader(const PngHeader& header, const PictureLimits& limits, std::s
 // data and 1 MiB for other chunks. A larger file is refused unread.
 std::uint64_t LargestPngFile(const PngHeader& header);
 
+// The bytes that the image data of a picture of this 8-bit RGB header
+// unpacks to: a filter byte and the pixels of each row, and for an
+// interlaced picture of each row of each of its seven passes.
+std::uint64_t PngImageDataBytes(const PngHeader& header);
+
+// The CRC-32 that a PNG chunk carries, of `size` bytes: its type and its
+// data.
+std::uint32_t PngChunkCrc(const std::uint8_t* bytes, std::size_t size);
+
 // The whole way in for bytes held in memory: the header parsed and checked,
 // the file's size held to what the header needs, its chunks walked (each
-// whole, image data in non-empty IDAT chunks, an IEND chunk at the end),
-// then the picture decoded. False with `reason` set and `image` untouched on
-// any fault; the reason is one line.
+// whole and sound, image data in consecutive non-empty IDAT chunks, an
+// empty IEND chunk at the end and nothing after it), the image data
+// unpacked to exactly its size, then the picture decoded. False with
+// `reason` set and `image` untouched on any fault; the reason is one line.
 bool DecodePicture(const std::uint8_t* data, std::size_t size, const PictureLimits& limits,
                    PixelImage& image, std::string& reason);
+
+// The same for a file's bytes that may be changed: the data of its IDAT
+// chunks is joined in place, where the other form copies it, so that the
+// bytes are no longer the file's afterwards, decoded or refused.
+bool DecodePicture(std::vector<std::uint8_t>& file, const PictureLimits& limits, PixelImage& image,
+                   std::string& reason);
 
 // The same for a file (picture_file.cpp): opened only when it is a regular
 // file, under `rule` (input_file.h: by default no symbolic link is
@@ -80,7 +107,8 @@ bool DecodePicture(const std::uint8_t* data, std::size_t size, const PictureLimi
 bool ReadPicture(const std::filesystem::path& file, const PictureLimits& limits, PixelImage& image,
                  std::string& reason, const InputRule& rule = {});
 
-// Only the header of a file, checked against the limits; nothing decoded.
+// Only the header of a file, checked against the limits; nothing decoded
+// (the header's CRC is checked with every other chunk's when the file is).
 bool ReadPictureHeader(const std::filesystem::path& file, const PictureLimits& limits,
                        PngHeader& header, std::string& reason, const InputRule& rule = {});
 

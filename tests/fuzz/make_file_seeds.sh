@@ -3,7 +3,8 @@
 # from the project's own pictures and the recorded replay folder:
 #   corpus/picture/        PNGs as the program writes them (stb's fixed
 #                          codes), as zlib packs them (dynamic codes), stored
-#                          unpacked, and interlaced (ImageMagick's convert)
+#                          unpacked, and interlaced (ImageMagick's convert),
+#                          and with the image data in many IDAT chunks
 #   corpus/replay_folder/  parts of tests/data/replay/wine-round, an index
 #                          with its pictures in the form replay_folder_fuzz.cpp
 #                          reads ("=== NAME" before each file)
@@ -22,6 +23,25 @@ cp "$rec/000018-table.png" "$pictures/table-strip"
 convert "$root/resources/rank_07.png" -define png:compression-level=9 PNG24:"$pictures/dynamic-codes"
 convert "$root/resources/lock_icon.png" -define png:compression-level=0 PNG24:"$pictures/stored"
 convert "$root/resources/form_icon.png" -interlace PNG PNG24:"$pictures/interlaced"
+# The image data in IDAT chunks of 64 bytes, as encoders that write small
+# chunks do: the reader joins them before it unpacks.
+python3 - "$root/resources/lock_icon.png" "$pictures/split-image-data" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+chunks, at = [], 8
+while at < len(data):
+    (length,) = struct.unpack(">I", data[at:at + 4])
+    chunks.append((data[at + 4:at + 8], data[at + 8:at + 8 + length]))
+    at += 12 + length
+def chunk(kind, body):
+    crc = zlib.crc32(kind + body) & 0xFFFFFFFF
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", crc)
+stream = b"".join(body for kind, body in chunks if kind == b"IDAT")
+out = data[:8] + chunk(*chunks[0])
+out += b"".join(chunk(b"IDAT", stream[i:i + 64]) for i in range(0, len(stream), 64))
+out += chunk(b"IEND", b"")
+open(sys.argv[2], "wb").write(out)
+PY
 
 folders="$here/corpus/replay_folder"
 mkdir -p "$folders"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/pixel_image.h"
+#include "resources/picture_reader.h"
 #include "resources/png_io.h"
 
 namespace qv::test {
@@ -35,15 +36,15 @@ inline void PutBigEndian32(std::string& bytes, std::size_t at, std::uint32_t val
     bytes[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
 }
 
-// `png` with its IHDR saying otherwise (the CRC is left as it was: the
-// decoder does not check it, so only the reader's own checks stand between
-// such a file and the decoder).
+// `png` with its IHDR saying otherwise, and the CRC to match, so that only
+// what the header says stands between such a file and the decoder.
 inline std::string WithHeader(std::string png, std::uint32_t width, std::uint32_t height,
                               int depth = 8, int colour_type = 2) {
   PutBigEndian32(png, 16, width);
   PutBigEndian32(png, 20, height);
   png[24] = static_cast<char>(depth);
   png[25] = static_cast<char>(colour_type);
+  PutBigEndian32(png, 29, PngChunkCrc(reinterpret_cast<const std::uint8_t*>(png.data()) + 12, 17));
   return png;
 }
 
