@@ -381,7 +381,9 @@ TEST(FolderWriterTest, AnyFailedCallLeavesAnIndexThatReadsBack) {
           // A write reported failed may have gone in whole where the cut
           // was refused; one reported done always has.
           const bool header = index().rfind("quorva-replay 1\n", 0) == 0;
-          if (writer.Started()) EXPECT_TRUE(header);
+          if (writer.Started()) {
+            EXPECT_TRUE(header);
+          }
           if (!files.CutFailed()) {
             EXPECT_EQ(writer.Started(), header);
             EXPECT_TRUE(index().empty() || index().back() == '\n');
