@@ -18,7 +18,8 @@ class DiscardingOutput : public replay::FileOutput {
  public:
   replay::FileResult MakeFolder(const std::string&) override { return replay::FileResult::kDone; }
   bool IsEmptyFolder(const std::string&) override { return true; }
-  replay::FileResult WriteNewFile(const std::string&, std::span<const std::uint8_t> bytes) override {
+  replay::FileResult WriteNewFile(const std::string&,
+                                  std::span<const std::uint8_t> bytes) override {
     Bytes += bytes.size();
     return replay::FileResult::kDone;
   }

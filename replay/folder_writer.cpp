@@ -136,9 +136,9 @@ void FolderWriter::Claim(const std::string& base, int last_folder_number) {
     if (made == FileResult::kTaken) {
       if (!GuardedTrue([&] { return files_.IsEmptyFolder(candidate); })) continue;
     } else if (made != FileResult::kDone) {
-      const WriteTrouble trouble =
-          made == FileResult::kFull || made == FileResult::kDenied ? TroubleOf(made)
-                                                                   : WriteTrouble::kFolderNotMade;
+      const WriteTrouble trouble = made == FileResult::kFull || made == FileResult::kDenied
+                                       ? TroubleOf(made)
+                                       : WriteTrouble::kFolderNotMade;
       Fail(trouble, Join("cannot make the folder ", candidate, ": ", Words(made)));
       return;
     }
@@ -234,7 +234,8 @@ bool FolderWriter::WritePicture(std::int64_t time, int window, int x, int y,
   line.Y = y;
   const std::uint64_t line_bytes = FormatLine(line).size() + 1;
   if (bytes_ + png_.size() + line_bytes > size_limit_) {
-    Stop(time, WriteTrouble::kSizeLimit, Join("size limit of ", LimitText(size_limit_), " reached"));
+    Stop(time, WriteTrouble::kSizeLimit,
+         Join("size limit of ", LimitText(size_limit_), " reached"));
     return false;
   }
   const std::string path = InFolder(folder_, line.File);

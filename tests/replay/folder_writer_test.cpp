@@ -331,9 +331,9 @@ TEST(FolderWriterTest, AnyFailedCallLeavesAnIndexThatReadsBack) {
     for (const std::size_t partial : {std::size_t{0}, std::size_t{7}, std::size_t{1000}}) {
       for (const bool cut_fails : {false, true}) {
         for (const bool stays_full : {false, true}) {
-          SCOPED_TRACE(testing::Message() << "call " << fail_at << ", " << partial << " bytes"
-                                          << (cut_fails ? ", no cut" : "")
-                                          << (stays_full ? ", stays full" : ""));
+          SCOPED_TRACE(testing::Message()
+                       << "call " << fail_at << ", " << partial << " bytes"
+                       << (cut_fails ? ", no cut" : "") << (stays_full ? ", stays full" : ""));
           MemoryFileOutput files;
           files.FailAt = fail_at;
           files.PartialBytes = partial;
