@@ -142,6 +142,7 @@ void FolderWriter::Claim(const std::string& base, int last_folder_number) {
       Fail(trouble, Join("cannot make the folder ", candidate, ": ", Words(made)));
       return;
     }
+    folder_ = candidate;
     const FileResult opened =
         Guarded([&] { return files_.OpenLog(InFolder(candidate, kIndexFileName)); });
     if (opened == FileResult::kTaken) continue;
@@ -149,7 +150,6 @@ void FolderWriter::Claim(const std::string& base, int last_folder_number) {
       Fail(TroubleOf(opened), Join("cannot write the index: ", Words(opened)));
       return;
     }
-    folder_ = candidate;
     log_open_ = true;
     const FileResult header = WriteRaw(Join(kHeaderLine, "\n"));
     if (header != FileResult::kDone) {
@@ -160,6 +160,7 @@ void FolderWriter::Claim(const std::string& base, int last_folder_number) {
     recording_ = true;
     return;
   }
+  folder_.clear();
   Fail(WriteTrouble::kNoFreeFolder,
        last_folder_number >= 2
            ? Join("no free folder: ", base, " to ", base, "-", last_folder_number, " are all taken")

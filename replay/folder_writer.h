@@ -111,7 +111,8 @@ class FolderWriter {
   FolderWriter(const FolderWriter&) = delete;
   FolderWriter& operator=(const FolderWriter&) = delete;
 
-  // The folder the recording went to (empty when none could be had).
+  // The folder the recording went to, or the one it failed in (empty when
+  // none was free).
   const std::string& Folder() const { return folder_; }
   // True once the index has its first line: the recording started.
   bool Started() const { return started_; }
