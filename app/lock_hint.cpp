@@ -68,18 +68,18 @@ std::wstring LockHintText(const Sight& sight, const std::wstring& recording_line
   return text;
 }
 
-std::wstring RecordingCaptionMark(const RecordingNote& note) {
+std::wstring CaptionWithRecording(const std::wstring& caption, const RecordingNote& note) {
   switch (note.State) {
     case RecordingState::kOff:
-      return {};
+      break;
     case RecordingState::kOn:
-      return L" \u25CF REC";
+      return caption + L" \u25CF REC";
     case RecordingState::kNotStarted:
-      return L" \u25CB 录制失败";
+      return L"\u25CB 录制失败 - " + caption;
     case RecordingState::kStopped:
-      return L" \u25CB 录制已停止";
+      return L"\u25CB 录制已停止 - " + caption;
   }
-  return {};
+  return caption;
 }
 
 std::wstring RecordingHintLine(const RecordingNote& note) {

@@ -27,8 +27,11 @@ struct RecordingNote {
   bool operator==(const RecordingNote&) const = default;
 };
 
-// What ends the caption: nothing, " ● REC", " ○ 录制失败" or " ○ 录制已停止".
-std::wstring RecordingCaptionMark(const RecordingNote& note);
+// The caption with the recording's mark: as it is without one, ending in
+// " ● REC" while it records; a recording that did not start or stopped
+// puts its mark in front ("○ 录制失败 - ", "○ 录制已停止 - "), where a narrow
+// caption bar, which cuts off the end, still shows it.
+std::wstring CaptionWithRecording(const std::wstring& caption, const RecordingNote& note);
 // The hint's last line for it; empty when it has nothing to say.
 std::wstring RecordingHintLine(const RecordingNote& note);
 

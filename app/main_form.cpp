@@ -133,7 +133,7 @@ void TForm1::EnsureMainWindow() {
   if (window_created_) return;
   if (RecordingNoteOf) recording_note_ = RecordingNoteOf();
   MainWindowParams params;
-  params.Caption = Caption + RecordingCaptionMark(recording_note_);
+  params.Caption = CaptionWithRecording(Caption, recording_note_);
   params.OuterWidth = OuterWidth;
   params.OuterHeight = OuterHeight;
   params.Icon = &resources::FormIconPicture();
@@ -276,9 +276,9 @@ void TForm1::UpdateLockHint() {
   if (RecordingNoteOf) {
     RecordingNote note = RecordingNoteOf();
     if (!(note == recording_note_)) {
-      const std::wstring mark = RecordingCaptionMark(note);
-      if (mark != RecordingCaptionMark(recording_note_))
-        platform_.SetMainWindowCaption(Caption + mark);
+      const std::wstring caption = CaptionWithRecording(Caption, note);
+      if (caption != CaptionWithRecording(Caption, recording_note_))
+        platform_.SetMainWindowCaption(caption);
       recording_note_ = std::move(note);
       recording_changed = true;
     }

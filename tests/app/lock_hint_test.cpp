@@ -81,24 +81,25 @@ TEST(LockHintText, TellsTheRangeTheFinderAccepts) {
 }
 
 // The recording's marks: the usual one while it records, nothing without
-// one, and in the player's language why it did not start or stopped.
+// one, and in the player's language, in front of the caption, that it did
+// not start or stopped, and in the hint why.
 TEST(RecordingNote, CaptionMarkAndHintLine) {
   const struct {
     RecordingNote Note;
-    const wchar_t* Mark;
+    const wchar_t* Caption;
     const wchar_t* Line;
   } kCases[] = {
-      {{RecordingState::kOff, L""}, L"", L""},
-      {{RecordingState::kOn, L""}, L" \u25CF REC", L""},
+      {{RecordingState::kOff, L""}, L"QuorvaJJ记牌器 V1.0", L""},
+      {{RecordingState::kOn, L""}, L"QuorvaJJ记牌器 V1.0 \u25CF REC", L""},
       {{RecordingState::kNotStarted, L"磁盘已满"},
-       L" \u25CB 录制失败",
+       L"\u25CB 录制失败 - QuorvaJJ记牌器 V1.0",
        L"录制失败：磁盘已满，这次没有录下来"},
       {{RecordingState::kStopped, L"已达 200 MB 上限"},
-       L" \u25CB 录制已停止",
+       L"\u25CB 录制已停止 - QuorvaJJ记牌器 V1.0",
        L"录制已停止：已达 200 MB 上限，之前录下的都在"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(RecordingCaptionMark(c.Note), c.Mark);
+    EXPECT_EQ(CaptionWithRecording(L"QuorvaJJ记牌器 V1.0", c.Note), c.Caption);
     EXPECT_EQ(RecordingHintLine(c.Note), c.Line);
   }
   // The line comes last, after the unread cards' line, and is as short as
@@ -243,7 +244,7 @@ TEST(LockHintRecordingTest, CaptionAndHintTellHowTheRecordingGoes) {
     note = {RecordingState::kStopped, L"磁盘已满"};
     desktop.RunFor(100);
     EXPECT_EQ(desktop.Captions,
-              (std::vector<std::wstring>{plain + L" \u25CF REC", plain + L" \u25CB 录制已停止"}));
+              (std::vector<std::wstring>{plain + L" \u25CF REC", L"\u25CB 录制已停止 - " + plain}));
     EXPECT_EQ(desktop.MainWindowHintText(),
               locked_text + L"\n录制已停止：磁盘已满，之前录下的都在");
     EXPECT_EQ(desktop.HintUpdates(), updates + 1);
@@ -261,7 +262,7 @@ TEST(LockHintRecordingTest, CaptionAndHintTellHowTheRecordingGoes) {
     EXPECT_EQ(desktop.MainWindowHintText(),
               locked_text + L"\n录制失败：文件夹无法创建，这次没有录下来");
     desktop.RunFor(300);
-    EXPECT_EQ(desktop.Captions, std::vector<std::wstring>{plain + L" \u25CB 录制失败"});
+    EXPECT_EQ(desktop.Captions, std::vector<std::wstring>{L"\u25CB 录制失败 - " + plain});
   }
 }
 
