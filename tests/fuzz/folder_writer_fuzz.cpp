@@ -16,7 +16,9 @@
 //      name the writer may take here)
 //   4  the size limit, in units of 64 bytes (0: the usual 200 MB)
 //   then each operation: its low 2 bits a line (screen, window, shown) or a
-//   picture, whose size the next two bytes give (1 to 64 a side).
+//   picture, whose size the next two bytes give (1 to 8 a side: the
+//   writer's part does not depend on it, and the PNG encoder, which is not
+//   what is tested here, took most of the time at 64).
 //
 // What is promised: a write reported done is in the index (its line the
 // last one there, its picture's file beside it); after a failure nothing
@@ -119,8 +121,8 @@ int FuzzFolderWriter(const std::uint8_t* data, std::size_t size) {
     line.Time = time;
     bool done = false;
     if ((op & 3) == 3) {
-      const int width = i + 1 < size ? data[i + 1] % 64 + 1 : 1;
-      const int height = i + 2 < size ? data[i + 2] % 64 + 1 : 1;
+      const int width = i + 1 < size ? data[i + 1] % 8 + 1 : 1;
+      const int height = i + 2 < size ? data[i + 2] % 8 + 1 : 1;
       i += 2;
       PixelImage picture(width, height, MakeColour(op, static_cast<std::uint8_t>(width), 7));
       done = writer.WritePicture(time, 1, 0, 0, picture, (op & 4) ? "hand" : "table");

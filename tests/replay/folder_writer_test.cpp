@@ -11,16 +11,18 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "replay/replay_folder.h"
 #include "tests/replay/memory_file_output.h"
 
+#include <unistd.h>
+
 #ifdef __linux__
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 namespace qv::replay {
@@ -28,8 +30,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of this test process's own under the temporary folder, since
+// the test programs of other builds may run at the same time, and a
+// recording never goes into a folder that holds anything: removed at the
+// process's end.
+const fs::path& ProcessFolder() {
+  static const struct Owned {
+    fs::path Path = fs::path(::testing::TempDir()) / ("qv-writer-" + std::to_string(::getpid()));
+    Owned() {
+      fs::remove_all(Path);
+      fs::create_directories(Path);
+    }
+    ~Owned() {
+      std::error_code ec;
+      fs::remove_all(Path, ec);
+    }
+  } folder;
+  return folder.Path;
+}
+
 fs::path FreshFolder(const std::string& name) {
-  const fs::path folder = fs::path(::testing::TempDir()) / ("qv-writer-" + name);
+  const fs::path folder = ProcessFolder() / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/sim_desktop.h"
@@ -18,6 +19,8 @@
 #include "replay/replay_folder.h"
 #include "testing/table/simulated_game.h"
 
+#include <unistd.h>
+
 namespace qv::replay {
 namespace {
 
@@ -25,8 +28,27 @@ namespace fs = std::filesystem;
 using table::Event;
 using table::SimulatedGame;
 
+// A folder of this test process's own under the temporary folder, since
+// the test programs of other builds may run at the same time, and a
+// recording never goes into a folder that holds anything: removed at the
+// process's end.
+const fs::path& ProcessFolder() {
+  static const struct Owned {
+    fs::path Path = fs::path(::testing::TempDir()) / ("qv-replay-" + std::to_string(::getpid()));
+    Owned() {
+      fs::remove_all(Path);
+      fs::create_directories(Path);
+    }
+    ~Owned() {
+      std::error_code ec;
+      fs::remove_all(Path, ec);
+    }
+  } folder;
+  return folder.Path;
+}
+
 fs::path FreshFolder(const std::string& name) {
-  const fs::path folder = fs::path(::testing::TempDir()) / ("qv-replay-" + name);
+  const fs::path folder = ProcessFolder() / name;
   fs::remove_all(folder);
   return folder;
 }
