@@ -1,10 +1,10 @@
 #include "replay/replay_folder.h"
 
-#include <fstream>
 #include <map>
 #include <system_error>
 
 #include "replay/text_join.h"
+#include "resources/input_file.h"
 #include "resources/picture_reader.h"
 
 namespace qv::replay {
@@ -28,24 +28,62 @@ PictureLimits ReplayPictureLimits() {
   return limits;
 }
 
-// Reads the next line of `in` without its end; a line longer than `limit`
-// is cut there, with `too_long` set, before the rest of it is read. False
-// at the end of the input.
-bool ReadLine(std::istream& in, std::string& text, std::size_t limit, bool& too_long) {
-  text.clear();
-  too_long = false;
-  std::streambuf* buffer = in.rdbuf();
-  bool any = false;
-  for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
-    any = true;
-    if (c == '\n') return true;
-    if (text.size() == limit) {
-      too_long = true;
-      return true;
+// The index read through its open file in blocks of 64 KiB, one line at a
+// time.
+class IndexReader {
+ public:
+  explicit IndexReader(InputFile& file) : file_(file), buffer_(64 * 1024) {}
+
+  // Reads the next line without its end; a line longer than `limit` is cut
+  // there, with `too_long` set, before the rest of it is read. False at the
+  // end of the file or on a failed read (Failure() then says why).
+  // `complete` tells whether the line ended in a newline.
+  bool NextLine(std::string& text, std::size_t limit, bool& too_long, bool& complete) {
+    text.clear();
+    too_long = false;
+    complete = false;
+    bool any = false;
+    for (;;) {
+      if (next_ == end_ && !Fill()) return any && failure_.empty();
+      any = true;
+      const std::uint8_t c = buffer_[next_++];
+      if (c == '\n') {
+        complete = true;
+        return true;
+      }
+      if (text.size() == limit) {
+        too_long = true;
+        return true;
+      }
+      text.push_back(static_cast<char>(c));
     }
-    text.push_back(static_cast<char>(c));
   }
-  return any;
+
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  bool Fill() {
+    if (!failure_.empty()) return false;
+    const std::optional<std::size_t> got = file_.ReadSome(buffer_.data(), buffer_.size(), failure_);
+    if (!got || *got == 0) return false;
+    next_ = 0;
+    end_ = *got;
+    return true;
+  }
+
+  InputFile& file_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  std::string failure_;
+};
+
+// A file of the folder: a regular file, never reached through a link.
+InputRule FolderFileRule(const fs::path& folder) {
+  InputRule rule;
+  rule.Links = LinkRule::kRefuse;
+  rule.Folder = folder;
+  return rule;
 }
 
 // What the reader knows of a window while it walks the index.
@@ -116,11 +154,10 @@ class IndexChecker {
       return Join("picture on window ", line.Window, ", which is not there");
     }
     const fs::path file = recording_.Folder / line.File;
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return Join("picture file ", line.File, " is missing");
     PngHeader header;
     std::string reason;
-    if (!ReadPictureHeader(file, ReplayPictureLimits(), header, reason)) {
+    if (!ReadPictureHeader(file, ReplayPictureLimits(), header, reason,
+                           FolderFileRule(recording_.Folder))) {
       return Join("picture ", line.File, ": ", reason);
     }
     width = static_cast<int>(header.Width);
@@ -153,11 +190,14 @@ std::string ReadError::Describe() const {
 std::optional<Recording> ReadRecording(const fs::path& folder, ReadError& error) {
   const fs::path index_path = folder / std::string(kIndexFileName);
   error = ReadError{PathText(index_path), 0, {}};
-  std::ifstream in(index_path, std::ios::binary);
+  std::string reason;
+  std::optional<InputFile> in = InputFile::Open(index_path, FolderFileRule(folder), reason);
   if (!in) {
-    error.Message = "cannot open the index (is this a replay folder?)";
+    error.Message = reason == "is missing" ? "cannot open the index (is this a replay folder?)"
+                                           : "the index " + reason;
     return std::nullopt;
   }
+  IndexReader reader(*in);
   Recording recording;
   recording.Folder = folder;
   IndexChecker checker(recording);
@@ -165,8 +205,9 @@ std::optional<Recording> ReadRecording(const fs::path& folder, ReadError& error)
   int number = 0;
   bool header_seen = false;
   bool too_long = false;
+  bool complete = false;
   // A line may end in CR LF: one character more than the longest line.
-  while (ReadLine(in, text, kMaxLineLength + 1, too_long)) {
+  while (reader.NextLine(text, kMaxLineLength + 1, too_long, complete)) {
     ++number;
     error.Line = number;
     if (too_long) {
@@ -188,6 +229,12 @@ std::optional<Recording> ReadRecording(const fs::path& folder, ReadError& error)
       return std::nullopt;
     }
     std::optional<IndexLine> line = ParseLine(text, error.Message);
+    if (!line && !complete) {
+      // The last line, without its newline, and no line as it stands: a
+      // write cut short. The recording holds what came before it.
+      recording.CutOffLine = number;
+      break;
+    }
     if (!line) return std::nullopt;
     int width = 0, height = 0;
     error.Message = checker.Check(*line, width, height);
@@ -199,6 +246,11 @@ std::optional<Recording> ReadRecording(const fs::path& folder, ReadError& error)
     recording.PictureHeights.push_back(height);
   }
   error.Line = 0;
+  if (!reader.Failure().empty()) {
+    error.Line = number + 1;
+    error.Message = "the index " + reader.Failure();
+    return std::nullopt;
+  }
   if (!header_seen) {
     error.Message = "the index is empty";
     return std::nullopt;
@@ -218,7 +270,8 @@ bool LoadPicture(const Recording& recording, std::size_t index, PixelImage& pict
   error = ReadError{PathText(file), 0, {}};
   PixelImage decoded;
   std::string reason;
-  if (!ReadPicture(file, ReplayPictureLimits(), decoded, reason)) {
+  if (!ReadPicture(file, ReplayPictureLimits(), decoded, reason,
+                   FolderFileRule(recording.Folder))) {
     error.Message =
         Join("the picture of index line ", recording.LineNumbers.at(index), ": ", reason);
     return false;

@@ -38,15 +38,24 @@ struct Recording {
   std::int64_t EndTime = 0;  // of the end line, else of the last line
   bool Ended = false;        // an end line closes the index
   std::string StopReason;    // of a stop line, when recording stopped early
+  // The number of the index's last line when it has no newline and no form
+  // of line (a write cut short): the lines before it are read, it is not.
+  // 0 when the index ends whole.
+  int CutOffLine = 0;
 };
 
 // Reads index.txt of `folder` and the header of every picture it names, and
-// checks the whole: the header line, every line's form and length (a line
-// is never read past kMaxLineLength), at most kMaxIndexLines lines, times that never go
-// backwards, a screen before any window, pictures only on known windows,
-// each file there, an 8-bit RGB PNG (resources/picture_reader.h) of at most
+// checks the whole: the index and each picture a regular file of the folder
+// not reached through a symbolic link (a directory, FIFO, device or link is
+// refused by its kind before a byte is read, so nothing waits on it); the
+// header line; every line's form and length (a line is never read past
+// kMaxLineLength); at most kMaxIndexLines lines; times that never go
+// backwards; a screen before any window; pictures only on known windows,
+// each an 8-bit RGB PNG (resources/picture_reader.h) of at most
 // kMaxPictureSide a side, lying wholly inside its window. Pictures are not
-// decoded here. nullopt with `error` set on the first fault.
+// decoded here. An index whose last line has no newline and is no line as
+// it stands (a write cut short) is read up to the line before it, with
+// CutOffLine set. nullopt with `error` set on the first fault.
 std::optional<Recording> ReadRecording(const std::filesystem::path& folder, ReadError& error);
 
 // Decodes the picture of line `index` of the recording through the picture

@@ -12,14 +12,20 @@
 // Exit status: 0 when the replay ran (and, where the recording holds what
 // the live counter showed, showed the same), 1 when it showed something
 // else than the live counter, 2 when the folder cannot be read (the file
-// and line are named) or the arguments are wrong.
+// and line are named, with one line of reason) or the arguments are wrong.
+// Nothing ends it otherwise: every failure is caught here and said in one
+// line, and text taken from the folder is printed with its control
+// characters escaped.
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "recognition/ranks.h"
 #include "replay/player.h"
 #include "replay/replay_folder.h"
 #include "replay/text_join.h"
+#include "resources/input_file.h"
 
 namespace {
 
@@ -28,14 +34,20 @@ using namespace qv::replay;
 
 constexpr const char* kUsage = "usage: replay DIR [--json] [--trace] [--states]\n";
 
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 void PrintText(const Recording& recording, const ReplayResult& result, bool trace) {
-  std::printf("replay of %s: screen %d x %d, %.1f s, %d pictures%s\n",
-              recording.Folder.string().c_str(), recording.ScreenWidth, recording.ScreenHeight,
-              static_cast<double>(result.EndTime) / 1000.0, result.Pictures,
-              recording.StopReason.empty()
-                  ? ""
-                  : Join(", recording stopped early: ", recording.StopReason).c_str());
-  if (trace) std::fputs(TraceText(result.Events).c_str(), stdout);
+  std::printf(
+      "replay of %s: screen %d x %d, %.1f s, %d pictures%s\n",
+      PrintableText(recording.Folder.string()).c_str(), recording.ScreenWidth,
+      recording.ScreenHeight, static_cast<double>(result.EndTime) / 1000.0, result.Pictures,
+      recording.StopReason.empty()
+          ? ""
+          : Join(", recording stopped early: ", PrintableText(recording.StopReason)).c_str());
+  if (trace) std::fputs(PrintableText(TraceText(result.Events), true).c_str(), stdout);
   std::fputs(ColumnsText(result.Final).c_str(), stdout);
   const UnreadCards& unread = result.Unread;
   if (unread.Total() > 0) {
@@ -48,7 +60,8 @@ void PrintText(const Recording& recording, const ReplayResult& result, bool trac
       std::printf("the live counter showed the same %zu changes\n",
                   result.RecordedStates.size() - 1);
     } else {
-      std::printf("the live counter showed otherwise: %s\n", result.RecordedMismatch.c_str());
+      std::printf("the live counter showed otherwise: %s\n",
+                  PrintableText(result.RecordedMismatch).c_str());
     }
   }
 }
@@ -122,9 +135,13 @@ void PrintJson(const Recording& recording, const ReplayResult& result) {
   std::fputs(json.c_str(), stdout);
 }
 
-}  // namespace
+// A refusal: one line on standard error, exit status 2.
+int Refuse(const std::string& text) {
+  std::fprintf(stderr, "replay: %s\n", PrintableText(text).c_str());
+  return 2;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string folder;
   bool json = false;
   bool trace = false;
@@ -141,7 +158,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (!arg.empty() && arg[0] == '-') {
-      std::fprintf(stderr, "replay: unknown option %s\n%s", arg.c_str(), kUsage);
+      std::fprintf(stderr, "replay: unknown option %s\n%s", PrintableText(arg).c_str(), kUsage);
       return 2;
     } else if (folder.empty()) {
       folder = arg;
@@ -157,15 +174,14 @@ int main(int argc, char** argv) {
 
   ReadError error;
   const std::optional<Recording> recording = ReadRecording(folder, error);
-  if (!recording) {
-    std::fprintf(stderr, "replay: cannot read %s\n", error.Describe().c_str());
-    return 2;
+  if (!recording) return Refuse("cannot read " + error.Describe());
+  if (recording->CutOffLine > 0) {
+    std::fprintf(stderr, "replay: %s: the last line is cut off; read up to line %d\n",
+                 PrintableText(PathText(recording->Folder / std::string(kIndexFileName))).c_str(),
+                 recording->CutOffLine - 1);
   }
   const ReplayResult result = Replay(*recording);
-  if (result.Error) {
-    std::fprintf(stderr, "replay: cannot read %s\n", result.Error->Describe().c_str());
-    return 2;
-  }
+  if (result.Error) return Refuse("cannot read " + result.Error->Describe());
   if (states) {
     for (const TallyColumns& c : result.States) {
       IndexLine line;
@@ -180,4 +196,21 @@ int main(int argc, char** argv) {
     PrintText(*recording, result, trace);
   }
   return result.RecordedMatches ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The edge of the tool: whatever a folder makes go wrong ends here, in
+  // one line and exit status 2, never in an abort.
+  const std::string folder = argc > 1 ? argv[argc - 1] : "";
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Refuse("cannot read " + folder + ": out of memory");
+  } catch (const std::exception& e) {
+    return Refuse("cannot read " + folder + ": " + e.what());
+  } catch (...) {
+    return Refuse("cannot read " + folder + ": an unknown failure");
+  }
 }

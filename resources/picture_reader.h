@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "imaging/pixel_image.h"
+#include "resources/input_file.h"
 
 namespace qv {
 
@@ -71,13 +72,16 @@ std::uint64_t LargestPngFile(const PngHeader& header);
 bool DecodePicture(const std::uint8_t* data, std::size_t size, const PictureLimits& limits,
                    PixelImage& image, std::string& reason);
 
-// The same for a file (picture_file.cpp): its first bytes are read and
-// checked before the rest is read at all.
+// The same for a file (picture_file.cpp): opened only when it is a regular
+// file, under `rule` (input_file.h: by default no symbolic link is
+// followed); its first bytes are read and checked before the rest is read
+// at all. A file that is none is refused with "the file is a directory" and
+// the like.
 bool ReadPicture(const std::filesystem::path& file, const PictureLimits& limits, PixelImage& image,
-                 std::string& reason);
+                 std::string& reason, const InputRule& rule = {});
 
 // Only the header of a file, checked against the limits; nothing decoded.
 bool ReadPictureHeader(const std::filesystem::path& file, const PictureLimits& limits,
-                       PngHeader& header, std::string& reason);
+                       PngHeader& header, std::string& reason, const InputRule& rule = {});
 
 }  // namespace qv

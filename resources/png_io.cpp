@@ -40,13 +40,6 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const PixelImage& image) {
-  if (image.Empty()) return false;
-  const std::vector<unsigned char> rgb = ToRgb(image);
-  return stbi_write_png(path.c_str(), image.Width(), image.Height(), 3, rgb.data(),
-                        image.Width() * 3) != 0;
-}
-
 bool EncodePng(const PixelImage& image, std::vector<std::uint8_t>& out, PngEncoding encoding) {
   out.clear();
   if (image.Empty()) return false;

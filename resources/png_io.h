@@ -6,11 +6,17 @@
 #include <vector>
 
 #include "imaging/pixel_image.h"
+#include "resources/input_file.h"
 
 namespace qv {
 
-// Writes an RGB PNG; false when the image is empty or the file cannot be
-// written.
+// Writes an RGB PNG through a temporary file renamed into place
+// (replace_file.h), so that a failed write leaves what was at `path`
+// untouched; false when the image is empty or any write fails, with
+// `reason` set as a predicate to follow the path ("cannot be written (No
+// space left on device)"). `path` may not reach `keep` (the picture read).
+bool WritePng(const std::string& path, const PixelImage& image, std::string& reason,
+              const FileIdentity& keep = {});
 bool WritePng(const std::string& path, const PixelImage& image);
 // How hard the encoder works: kSmallest tries every row filter and packs
 // hardest (WritePng's files); kFast takes the "up" filter for every row and

@@ -25,4 +25,7 @@ int FuzzReplayFolder(const std::uint8_t* data, std::size_t size);
 // input picks, with the lines and pictures the input gives.
 int FuzzFolderWriter(const std::uint8_t* data, std::size_t size);
 
+// Arbitrary bytes as the inspector's sidecar JSON through its reader.
+int FuzzSidecar(const std::uint8_t* data, std::size_t size);
+
 }  // namespace qv::fuzz

@@ -85,6 +85,16 @@ TEST(FuzzReplay, ReplayFolderReaderTakesEverySeedAndRegression) {
   }
 }
 
+TEST(FuzzReplay, SidecarReaderTakesEverySeedAndRegression) {
+  const auto inputs = Inputs("sidecar");
+  EXPECT_FALSE(inputs.empty());
+  for (const fs::path& input : inputs) {
+    SCOPED_TRACE(input.string());
+    const std::vector<std::uint8_t> data = Bytes(input);
+    EXPECT_EQ(FuzzSidecar(data.data(), data.size()), 0);
+  }
+}
+
 TEST(FuzzReplay, FolderWriterTakesEverySeedAndRegression) {
   const auto inputs = Inputs("folder_writer");
   EXPECT_FALSE(inputs.empty());
@@ -105,6 +115,7 @@ TEST(FuzzReplay, DegenerateInputs) {
     EXPECT_EQ(FuzzImaging(data.data(), data.size()), 0);
     EXPECT_EQ(FuzzPicture(data.data(), data.size()), 0);
     EXPECT_EQ(FuzzReplayFolder(data.data(), data.size()), 0);
+    EXPECT_EQ(FuzzSidecar(data.data(), data.size()), 0);
     EXPECT_EQ(FuzzFolderWriter(data.data(), data.size()), 0);
   }
 }

@@ -1,9 +1,13 @@
 // The replay folder's reader on good and bad folders: every fault named
 // with its file and line, nothing decoded that does not fit its window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,7 +80,7 @@ TEST(ReplayFolderTest, BadFoldersAreNamedByFileAndLine) {
        std::string(kHead) + "200 picture 1 000001-hand.png 90 525\n",
        {},
        4,
-       "picture file 000001-hand.png is missing"},
+       "picture 000001-hand.png: the file is missing"},
       {"picture larger than the window",
        std::string(kHead) + "200 picture 1 big.png 0 0\n",
        {{"big.png", PngBytes(755, 2)}},
@@ -132,6 +136,13 @@ TEST(ReplayFolderTest, BadFoldersAreNamedByFileAndLine) {
        3,
        "window: size -400 x 700"},
       // Long lines are refused as they are read, comments too.
+      // The longest line is taken, with or without a CR.
+      {"a line of 1024 characters, then a fault",
+       std::string(kHead) + "# " + std::string(1022, 'x') + "\n#" + std::string(1023, 'x') +
+           "\r\n200 click\n",
+       {},
+       6,
+       "unknown kind of line 'click'"},
       {"a line longer than 1024 characters",
        std::string(kHead) + "# " + std::string(1024, 'x') + "\n",
        {},
@@ -196,6 +207,151 @@ TEST(ReplayFolderTest, BadFoldersAreNamedByFileAndLine) {
               std::string::npos)
         << error.Describe();
   }
+}
+
+// The index or a picture that is no regular file of the folder: refused by
+// its kind before a byte of it is read, and nothing waits on a FIFO.
+TEST(ReplayFolderTest, FilesThatAreNoRegularFileOfTheFolderAreRefusedByKind) {
+  const struct {
+    const char* Name;
+    const char* Said;  // after "the index " or "picture p.png: the file "
+  } kinds[] = {
+      {"directory", "is a directory"},
+      {"FIFO", "is a FIFO"},
+      {"link to outside", "is a link to outside the folder ("},
+      {"link inside", "is a link to other.png, inside the folder; no link is followed"},
+      {"link to a device", "is a link to outside the folder (/dev/null)"},
+      {"link to /proc/self/mem", "is a link to outside the folder (/proc/self/mem)"},
+  };
+  const fs::path outside = FreshFolder("outside") / "index.txt";
+  WriteText(outside, std::string(kHead) + "200 end\n");
+  const auto make = [&outside](const fs::path& at, const std::string& kind) {
+    if (kind == "directory") {
+      fs::create_directory(at);
+    } else if (kind == "FIFO") {
+      ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    } else if (kind == "link to outside") {
+      fs::create_symlink(outside, at);
+    } else if (kind == "link inside") {
+      fs::create_symlink("other.png", at);
+    } else if (kind == "link to a device") {
+      fs::create_symlink("/dev/null", at);
+    } else {
+      fs::create_symlink("/proc/self/mem", at);
+    }
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.Name);
+    {
+      const fs::path folder = FreshFolder("kind-index");
+      WriteText(folder / "other.png", PngBytes(8, 4));
+      make(folder / "index.txt", kind.Name);
+      ReadError error;
+      EXPECT_FALSE(ReadRecording(folder, error).has_value());
+      EXPECT_EQ(error.Line, 0);
+      EXPECT_EQ(error.Message.rfind(std::string("the index ") + kind.Said, 0), 0u) << error.Message;
+    }
+    {
+      const fs::path folder = FreshFolder("kind-picture");
+      WriteText(folder / "other.png", PngBytes(8, 4));
+      WriteText(folder / "index.txt", std::string(kHead) + "200 picture 1 p.png 0 0\n");
+      make(folder / "p.png", kind.Name);
+      ReadError error;
+      EXPECT_FALSE(ReadRecording(folder, error).has_value());
+      EXPECT_EQ(error.Line, 4);
+      EXPECT_EQ(error.Message.rfind(std::string("picture p.png: the file ") + kind.Said, 0), 0u)
+          << error.Message;
+    }
+  }
+}
+
+// A write cut short leaves a last line without its newline: the recording
+// holds the lines before it, and says so. A last line without a newline
+// that is whole is taken; a bad line that ends in a newline is a fault.
+TEST(ReplayFolderTest, CutOffLastLineIsLeftOutAndSaid) {
+  const struct {
+    const char* Name;
+    std::string Tail;
+    std::size_t Lines;  // read after the header; 0: refused
+    int CutOff;
+  } cases[] = {
+      {"cut inside its kind", "200 none\n300 pic", 3, 5},
+      {"cut inside a picture name", "200 none\n300 picture 1 000001-hand.p", 3, 5},
+      {"cut after its time", "200 none\n3", 3, 5},
+      {"whole without a newline", "200 none\n300 end", 4, 0},
+      {"whole with a CR and no newline", "200 none\r\n300 end\r", 4, 0},
+      {"a bad line with its newline", "200 none\n300 pic\n", 0, 0},
+      {"a bad line before a cut one", "200 pic\n300 no", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path folder = FreshFolder("cut");
+    WriteText(folder / "index.txt", std::string(kHead) + c.Tail);
+    ReadError error;
+    const std::optional<Recording> recording = ReadRecording(folder, error);
+    if (c.Lines == 0) {
+      EXPECT_FALSE(recording.has_value());
+      EXPECT_NE(error.Message.find("unknown kind of line"), std::string::npos) << error.Message;
+      continue;
+    }
+    ASSERT_TRUE(recording.has_value()) << error.Describe();
+    EXPECT_EQ(recording->Lines.size(), c.Lines);
+    EXPECT_EQ(recording->CutOffLine, c.CutOff);
+  }
+}
+
+struct ToolRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ToolRun RunReplay(const fs::path& folder, const std::string& options = "") {
+  const fs::path out = fs::path(::testing::TempDir()) / "replay_out.txt";
+  const fs::path err = fs::path(::testing::TempDir()) / "replay_err.txt";
+  const std::string line = std::string(QV_REPLAY_EXE) + " '" + folder.string() + "' " + options +
+                           " >" + out.string() + " 2>" + err.string();
+  const int raw = std::system(line.c_str());
+  return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+}
+
+// The tool's edge: text from the folder reaches the terminal with its
+// control characters escaped, a cut-off index is said, and every refusal
+// is one line and exit status 2, never an abort.
+TEST(ReplayTool, PrintsFolderTextEscapedAndRefusesInOneLine) {
+  const fs::path folder = FreshFolder("tool");
+  WriteText(folder / "index.txt",
+            std::string(kHead) + "200 stop \x1b[2J\x1b]0;owned\x07 gone\n300 end\n");
+  ToolRun run = RunReplay(folder);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("recording stopped early: \\x1b[2J\\x1b]0;owned\\x07 gone\n"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_EQ(run.Out.find('\x1b'), std::string::npos);
+
+  WriteText(folder / "index.txt", std::string(kHead) + "200 \x1b[2Jclick\n");
+  run = RunReplay(folder);
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err, "replay: cannot read " + (folder / "index.txt").string() +
+                         ":4: unknown kind of line '\\x1b[2Jclick'\n");
+
+  WriteText(folder / "index.txt", std::string(kHead) + "200 none\n300 pictu");
+  run = RunReplay(folder);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "replay: " + (folder / "index.txt").string() +
+                         ": the last line is cut off; read up to line 4\n");
+
+  fs::remove(folder / "index.txt");
+  fs::create_directory(folder / "index.txt");
+  run = RunReplay(folder);
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err, "replay: cannot read " + (folder / "index.txt").string() +
+                         ": the index is a directory\n");
 }
 
 TEST(ReplayFolderTest, NoIndexIsNoReplayFolder) {

@@ -18,6 +18,7 @@
 #include "tools/inspect/inspect_json.h"
 
 #ifdef QV_INSPECT_EXE
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -270,10 +271,15 @@ std::string Slurp(const std::string& path) {
   return text.str();
 }
 
-CommandRun Command(const std::string& args) {
-  const std::string out = ::testing::TempDir() + "inspect_out.txt";
-  const std::string err = ::testing::TempDir() + "inspect_err.txt";
-  const std::string line = std::string(QV_INSPECT_EXE) + " " + args + " >" + out + " 2>" + err;
+// Runs the inspector with `args`, after the shell commands `before` (a
+// limit, say).
+CommandRun Command(const std::string& args, const std::string& before = "") {
+  // Files of the test's own: ctest runs the tests side by side.
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string out = ::testing::TempDir() + "inspect_out_" + test + ".txt";
+  const std::string err = ::testing::TempDir() + "inspect_err_" + test + ".txt";
+  const std::string line =
+      before + std::string(QV_INSPECT_EXE) + " " + args + " >" + out + " 2>" + err;
   const int raw = std::system(line.c_str());
   CommandRun run;
   run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -349,7 +355,158 @@ TEST(InspectCommand, RefusesBadPicturesWithOneLine) {
     EXPECT_EQ(run.Err.find(reasons.at(bad.Name)), prefix.size()) << run.Err;
   }
   EXPECT_EQ(Command(::testing::TempDir()).Err,
-            "inspect: " + ::testing::TempDir() + ": not a file\n");
+            "inspect: " + ::testing::TempDir() + ": the file is a directory\n");
+}
+
+// A folder of its own for the file tests, and a whole-screen picture in it
+// (the hand table on a 1366 x 768 screen at 306, 42), so that a sidecar is
+// read.
+std::string ScreenFolder(const std::string& name) {
+  const std::string dir = ::testing::TempDir() + "qv-inspect-" + name + "/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  PixelImage screen(1366, 768, MakeColour(0, 0, 0));
+  const PixelImage hand = HandPicture();
+  for (int y = 0; y < hand.Height(); ++y) {
+    for (int x = 0; x < hand.Width(); ++x)
+      screen.SetPixel(306 + x, 42 + y, hand.Pixel(x, y));
+  }
+  EXPECT_TRUE(WritePng(dir + "shot.png", screen));
+  return dir;
+}
+
+// The sidecar: its size limit and the range of its rectangle at their
+// edges, every other fault refused in one line naming the file, and no
+// kind of file but a regular one beside the screenshot.
+TEST(InspectCommand, SidecarIsBoundedAndCheckedAtEveryLimit) {
+  const std::string dir = ScreenFolder("sidecar");
+  const std::string json = dir + "shot.json";
+  const std::string window = R"({"window": [306, 42, 1060, 725]})";
+  const struct {
+    const char* Name;
+    std::string Text;
+    int Status;
+    const char* Said;  // after "inspect: DIR/shot.json: "; empty: no refusal
+  } cases[] = {
+      {"the window", window, 0, ""},
+      {"no window entry", R"({"hand": []})", 1, ""},
+      {"at the size limit", window + std::string(65536 - window.size(), ' '), 0, ""},
+      {"one byte over it", window + std::string(65537 - window.size(), ' '), 2,
+       "holds 65537 bytes, more than the 65536 bytes a sidecar may hold"},
+      {"the widest window", R"({"window": [-1000000, -1000000, 1000000, 1000000]})", 1, ""},
+      {"a coordinate past it", R"({"window": [-1000001, 0, 100, 100]})", 2,
+       "has a \"window\" [-1000001, 0, 100, 100] out of range: each coordinate from -1000000 to "
+       "1000000, R > L and B > T"},
+      {"a right edge past it", R"({"window": [0, 0, 1000001, 100]})", 2, "has a \"window\" ["},
+      {"int's whole range", R"({"window": [-2147483648, -2147483648, 2147483647, 2147483647]})", 2,
+       "has a \"window\" [-2147483648, "},
+      {"beyond int64", R"({"window": [0, 0, 18446744073709551615, 100]})", 2, "has a \"window\" ["},
+      {"R equal to L", R"({"window": [100, 0, 100, 100]})", 2, "has a \"window\" ["},
+      {"B below T", R"({"window": [0, 100, 100, 99]})", 2, "has a \"window\" ["},
+      {"three numbers", R"({"window": [0, 0, 100]})", 2,
+       "has a \"window\" that is not [L, T, R, B], four whole numbers"},
+      {"a fraction", R"({"window": [0, 0, 100.5, 100]})", 2, "has a \"window\" that is not"},
+      {"beyond a double", R"({"window": [0, 0, 1e400, 100]})", 2,
+       "holds a number too large for any JSON reader"},
+      {"no JSON", "window = 1 2 3 4\x1b[2J", 2, "is not JSON (a fault at byte 1)"},
+      {"no object", "[306, 42, 1060, 725]", 2, "is no JSON object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(json, std::ios::binary) << c.Text;
+    const CommandRun run = Command(dir + "shot.png");
+    EXPECT_EQ(run.Status, c.Status) << run.Err;
+    if (*c.Said != '\0') {
+      EXPECT_EQ(run.Out, "");
+      EXPECT_EQ(run.Err.rfind("inspect: " + json + ": " + c.Said, 0), 0u) << run.Err;
+      EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+    }
+  }
+
+  // What is not a regular file beside the screenshot: refused by its kind,
+  // at once.
+  std::filesystem::remove(json);
+  std::ofstream(dir + "elsewhere.json") << window;
+  const struct {
+    const char* Name;
+    const char* Said;
+  } kinds[] = {
+      {"directory", "is a directory"},
+      {"FIFO", "is a FIFO"},
+      {"link", "is a link to elsewhere.json, inside the folder; no link is followed"},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.Name);
+    std::filesystem::remove_all(json);
+    if (std::string(kind.Name) == "directory") {
+      std::filesystem::create_directory(json);
+    } else if (std::string(kind.Name) == "FIFO") {
+      ASSERT_EQ(::mkfifo(json.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink("elsewhere.json", json);
+    }
+    const CommandRun run = Command(dir + "shot.png");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "inspect: " + json + ": " + kind.Said + "\n");
+  }
+}
+
+// The screenshot named on the command line: a link to it is the user's
+// choice and followed; a FIFO is refused at once.
+TEST(InspectCommand, ScreenshotIsARegularFileOrALinkToOne) {
+  const std::string dir = ScreenFolder("shot");
+  ASSERT_TRUE(WritePng(dir + "hand.png", HandPicture()));
+  std::filesystem::create_symlink("hand.png", dir + "link.png");
+  EXPECT_EQ(Command(dir + "link.png").Status, 0);
+  ASSERT_EQ(::mkfifo((dir + "fifo.png").c_str(), 0600), 0);
+  const CommandRun fifo = Command(dir + "fifo.png");
+  EXPECT_EQ(fifo.Status, 2);
+  EXPECT_EQ(fifo.Err, "inspect: " + dir + "fifo.png: the file is a FIFO\n");
+  std::filesystem::create_symlink("/dev/zero", dir + "device.png");
+  EXPECT_EQ(Command(dir + "device.png").Err,
+            "inspect: " + dir + "device.png: the file is a device\n");
+}
+
+// --annotate OUT.png never destroys: not the input, not through a link, not
+// a device, and a failed write leaves what was at OUT.
+TEST(InspectCommand, AnnotateWritesWholeOrNotAtAll) {
+  const std::string dir = ScreenFolder("annotate");
+  ASSERT_TRUE(WritePng(dir + "hand.png", HandPicture()));
+  const std::string input = Slurp(dir + "hand.png");
+  std::filesystem::create_symlink("hand.png", dir + "to-input.png");
+
+  for (const std::string& out : {dir + "hand.png", dir + "to-input.png"}) {
+    SCOPED_TRACE(out);
+    const CommandRun run = Command(dir + "hand.png --annotate " + out);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "inspect: " + out +
+                           ": is the screenshot being read; the annotation needs another name\n");
+  }
+  EXPECT_EQ(Slurp(dir + "hand.png"), input);
+
+  const CommandRun full = Command(dir + "hand.png --annotate /dev/full");
+  EXPECT_EQ(full.Status, 2);
+  EXPECT_EQ(full.Out, "");  // refused before the reading
+  EXPECT_EQ(full.Err, "inspect: /dev/full: is a device; only a regular file is replaced\n");
+
+  // A link at OUT is replaced itself, not followed.
+  std::ofstream(dir + "player.txt") << "the player's own file";
+  std::filesystem::create_symlink("player.txt", dir + "marked.png");
+  EXPECT_EQ(Command(dir + "hand.png --annotate " + dir + "marked.png").Status, 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir + "marked.png"));
+  PixelImage marked;
+  EXPECT_TRUE(ReadPng(dir + "marked.png", marked));
+  EXPECT_EQ(Slurp(dir + "player.txt"), "the player's own file");
+
+  // A write cut short by the file size limit (as by a full disk): exit 2,
+  // the reason, and the old OUT as it was.
+  const std::string old = Slurp(dir + "marked.png");
+  const CommandRun cut =
+      Command(dir + "hand.png --annotate " + dir + "marked.png", "trap '' XFSZ; ulimit -f 8; ");
+  EXPECT_EQ(cut.Status, 2);
+  EXPECT_EQ(cut.Err, "inspect: " + dir + "marked.png: cannot be written (File too large)\n");
+  EXPECT_EQ(Slurp(dir + "marked.png"), old);
 }
 
 #endif

@@ -4,21 +4,27 @@
 //           [--window L,T,R,B] [--pitch N] [--ref-height N]
 //
 // Exit status: 0 when some part was read, 1 when nothing was (the reason is
-// printed), 2 when the file is refused (the reason is printed on one line:
-// not an 8-bit RGB PNG, a size no game window or screen has, damaged) or the
-// arguments are wrong.
+// printed), 2 when a file is refused (the reason is printed on one line: no
+// regular file, not an 8-bit RGB PNG, a size no game window or screen has,
+// damaged; a sidecar too large or out of range), OUT.png cannot be written,
+// or the arguments are wrong. Nothing ends it otherwise: every failure is
+// caught here and said in one line.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "capture/strips.h"
+#include "resources/input_file.h"
 #include "resources/picture_reader.h"
 #include "resources/png_io.h"
+#include "resources/replace_file.h"
 #include "tools/inspect/inspect.h"
 #include "tools/inspect/inspect_json.h"
+#include "tools/inspect/sidecar.h"
 
 namespace {
 
@@ -33,14 +39,28 @@ constexpr const char* kUsage =
     "SCREENSHOT.json with a \"window\": [L, T, R, B] entry (Right/Bottom one past).\n";
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "inspect: %s\n%s", problem.c_str(), kUsage);
+  std::fprintf(stderr, "inspect: %s\n%s", PrintableText(problem).c_str(), kUsage);
   return 2;
+}
+
+// A refused file: "inspect: FILE: reason" on one line, exit status 2.
+int Refuse(const std::string& file, const std::string& reason) {
+  std::fprintf(stderr, "inspect: %s: %s\n", PrintableText(file).c_str(),
+               PrintableText(reason).c_str());
+  return 2;
+}
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 bool ParseInt(const std::string& text, int& value) {
   char* end = nullptr;
   const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < -1000000 || v > 1000000) return false;
+  if (text.empty() || *end != '\0' || v < -kMaxWindowCoordinate || v > kMaxWindowCoordinate) {
+    return false;
+  }
   value = static_cast<int>(v);
   return true;
 }
@@ -57,25 +77,7 @@ bool ParseRect(const std::string& text, Rect& rect) {
     start = comma + 1;
   }
   rect = Rect{v[0], v[1], v[2], v[3]};
-  return rect.Right > rect.Left && rect.Bottom > rect.Top;
-}
-
-// The window rectangle of a sidecar SCREENSHOT.json, when it has one.
-bool SidecarWindow(const std::string& png_path, Rect& rect) {
-  std::string path = png_path;
-  if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0)
-    path.resize(path.size() - 4);
-  std::ifstream in(path + ".json");
-  if (!in) return false;
-  const nlohmann::json sidecar = nlohmann::json::parse(in, nullptr, false);
-  if (sidecar.is_discarded() || !sidecar.contains("window")) return false;
-  const nlohmann::json& w = sidecar["window"];
-  if (!w.is_array() || w.size() != 4) return false;
-  for (const auto& v : w) {
-    if (!v.is_number_integer()) return false;
-  }
-  rect = Rect{w[0].get<int>(), w[1].get<int>(), w[2].get<int>(), w[3].get<int>()};
-  return true;
+  return IsWindowRect(v[0], v[1], v[2], v[3]);
 }
 
 // nlohmann's indented form puts every number on a line of its own; lists of
@@ -134,9 +136,7 @@ std::string NothingRead(const Reading& r) {
          "; left play: " + r.Left.Problem + "; right play: " + r.Right.Problem;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string png, annotate;
   bool json = false, features = false;
   Options options;
@@ -174,15 +174,29 @@ int main(int argc, char** argv) {
   }
   if (png.empty()) return Usage("no screenshot given");
 
+  // The screenshot named on the command line may be a link (the user's own
+  // choice); what it names must be a regular file.
+  InputRule screenshot_rule;
+  screenshot_rule.Links = LinkRule::kFollow;
   PixelImage picture;
   std::string reason;
-  if (!ReadPicture(std::filesystem::path(png), ScreenshotLimits(), picture, reason)) {
-    std::fprintf(stderr, "inspect: %s: %s\n", png.c_str(), reason.c_str());
-    return 2;
+  if (!ReadPicture(std::filesystem::path(png), ScreenshotLimits(), picture, reason,
+                   screenshot_rule)) {
+    return Refuse(png, reason);
   }
+  // OUT.png may not be the screenshot, by its name or through a link:
+  // refused before anything is read or written.
+  const FileIdentity input = IdentityOf(std::filesystem::path(png));
+  if (!annotate.empty() && (annotate == png || ReachesFile(annotate, input))) {
+    return Refuse(annotate, "is the screenshot being read; the annotation needs another name");
+  }
+  // Nor a directory, a FIFO or a device: said before the reading, not after.
+  if (!annotate.empty() && !MayReplace(annotate, input, reason)) return Refuse(annotate, reason);
   if (!options.Window && !IsWindowPicture(picture.Width(), picture.Height())) {
-    Rect rect;
-    if (SidecarWindow(png, rect)) options.Window = rect;
+    const std::filesystem::path sidecar = SidecarPath(png);
+    std::optional<Rect> rect;
+    if (!ReadSidecar(sidecar, rect, reason)) return Refuse(PathText(sidecar), reason);
+    if (rect) options.Window = *rect;
   }
 
   const Reading reading = Inspect(picture, options);
@@ -191,13 +205,29 @@ int main(int argc, char** argv) {
   } else {
     std::cout << FormatReading(reading, features);
   }
-  if (!annotate.empty() && !WritePng(annotate, Annotate(picture, reading))) {
-    std::fprintf(stderr, "inspect: cannot write %s\n", annotate.c_str());
-    return 2;
+  if (!annotate.empty() && !WritePng(annotate, Annotate(picture, reading), reason, input)) {
+    return Refuse(annotate, reason);
   }
   if (!reading.AnyRead()) {
     std::fprintf(stderr, "inspect: nothing read: %s\n", NothingRead(reading).c_str());
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The edge of the tool: whatever a file makes go wrong ends here, in one
+  // line and exit status 2, never in an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("inspect: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "inspect: %s\n", PrintableText(e.what()).c_str());
+  } catch (...) {
+    std::fputs("inspect: an unknown failure\n", stderr);
+  }
+  return 2;
 }
