@@ -494,6 +494,33 @@ TEST(FolderWriterTest, SaysWhyItStopped) {
   }
 }
 
+// The size limit, pictures and index together: a picture whose file and
+// line end exactly at the limit goes in; one byte less, and it stops the
+// recording instead.
+TEST(FolderWriterTest, SizeLimitJustInsideAndJustOutside) {
+  // What the header, the screen line, the picture and its line take.
+  MemoryFileOutput probe;
+  FolderWriter measure(probe, "rec", ~std::uint64_t{0});
+  measure.Write(Screen());
+  ASSERT_TRUE(measure.WritePicture(20, 1, 5, 5, Strip(), "hand"));
+  const std::uint64_t needed = measure.BytesWritten();
+  for (const std::uint64_t limit : {needed, needed - 1}) {
+    SCOPED_TRACE(limit);
+    MemoryFileOutput files;
+    FolderWriter writer(files, "rec", limit);
+    writer.Write(Screen());
+    const bool saved = writer.WritePicture(20, 1, 5, 5, Strip(), "hand");
+    EXPECT_EQ(saved, limit == needed);
+    EXPECT_EQ(writer.Recording(), limit == needed);
+    EXPECT_LE(writer.BytesWritten(), limit + 64);  // the stop line beyond it
+    if (!saved) {
+      EXPECT_EQ(writer.Trouble(), WriteTrouble::kSizeLimit);
+      EXPECT_EQ(writer.Problem(), "size limit of " + std::to_string(limit) + " bytes reached");
+      EXPECT_EQ(files.Entries.count("rec/000001-hand.png"), 0u);
+    }
+  }
+}
+
 // A folder that goes away while recording: the next picture stops it.
 TEST(FolderWriterTest, FolderGoneStopsTheRecording) {
   const fs::path base = FreshFolder("gone");
