@@ -57,14 +57,42 @@ std::wstring SightLines(const Sight& sight) {
 
 }  // namespace
 
-std::wstring LockHintText(const Sight& sight) {
+std::wstring LockHintText(const Sight& sight, const std::wstring& recording_line) {
   std::wstring text = SightLines(sight);
   if (ShowsUnreadMark(sight)) {
     text += std::wstring(sight.ShowsLastRound ? L"\n上一局有 " : L"\n本局有 ") +
             std::to_wstring(sight.Unread) +
             L" 张牌没认出，没有记上；请用 --record 录一局，把文件夹发给我们";
   }
+  if (!recording_line.empty()) text += L"\n" + recording_line;
   return text;
+}
+
+std::wstring CaptionWithRecording(const std::wstring& caption, const RecordingNote& note) {
+  switch (note.State) {
+    case RecordingState::kOff:
+      break;
+    case RecordingState::kOn:
+      return caption + L" \u25CF REC";
+    case RecordingState::kNotStarted:
+      return L"\u25CB 录制失败 - " + caption;
+    case RecordingState::kStopped:
+      return L"\u25CB 录制已停止 - " + caption;
+  }
+  return caption;
+}
+
+std::wstring RecordingHintLine(const RecordingNote& note) {
+  switch (note.State) {
+    case RecordingState::kOff:
+    case RecordingState::kOn:
+      return {};
+    case RecordingState::kNotStarted:
+      return L"录制失败：" + note.Reason + L"，这次没有录下来";
+    case RecordingState::kStopped:
+      return L"录制已停止：" + note.Reason + L"，之前录下的都在";
+  }
+  return {};
 }
 
 const PixelImage& MarkedLockIconPicture() {

@@ -12,8 +12,28 @@
 namespace qv {
 
 // What is seen, and on a second line what to do; a third line while the
-// round in the columns has unread cards. Lines are separated by '\n'.
-std::wstring LockHintText(const Sight& sight);
+// round in the columns has unread cards, and a last one while a recording
+// that was asked for is not being made. Lines are separated by '\n'.
+std::wstring LockHintText(const Sight& sight, const std::wstring& recording_line = {});
+
+// A recording asked for with --record, as the caption and the padlock's
+// hint tell of it: nothing without one or while it records (the caption's
+// usual mark), a changed mark and a line of the hint when it could not
+// start or stopped early.
+enum class RecordingState { kOff, kOn, kNotStarted, kStopped };
+struct RecordingNote {
+  RecordingState State = RecordingState::kOff;
+  std::wstring Reason;  // why it did not start or stopped: a few words
+  bool operator==(const RecordingNote&) const = default;
+};
+
+// The caption with the recording's mark: as it is without one, ending in
+// " ● REC" while it records; a recording that did not start or stopped
+// puts its mark in front ("○ 录制失败 - ", "○ 录制已停止 - "), where a narrow
+// caption bar, which cuts off the end, still shows it.
+std::wstring CaptionWithRecording(const std::wstring& caption, const RecordingNote& note);
+// The hint's last line for it; empty when it has nothing to say.
+std::wstring RecordingHintLine(const RecordingNote& note);
 
 // The mark: a red disc with a white ring and a white '!', drawn over the
 // padlock's bottom right corner, inside the padlock's 32 x 32.

@@ -131,8 +131,9 @@ void TForm1::Create() {
 // the form; from then on the timers run.
 void TForm1::EnsureMainWindow() {
   if (window_created_) return;
+  if (RecordingNoteOf) recording_note_ = RecordingNoteOf();
   MainWindowParams params;
-  params.Caption = Caption;
+  params.Caption = CaptionWithRecording(Caption, recording_note_);
   params.OuterWidth = OuterWidth;
   params.OuterHeight = OuterHeight;
   params.Icon = &resources::FormIconPicture();
@@ -269,8 +270,24 @@ void TForm1::UpdateLockHint() {
   // The text is made of the sight alone: while the sight stays, so does the
   // text, and beside an idle table it stays for minutes.
   const Sight& sight = Tracker.LastSight();
-  if (lock_hint_given_ && area == lock_hint_area_ && sight == lock_hint_sight_) return;
-  std::wstring text = LockHintText(sight);
+  // A recording that stops changes the caption's mark and the hint's last
+  // line.
+  bool recording_changed = false;
+  if (RecordingNoteOf) {
+    RecordingNote note = RecordingNoteOf();
+    if (!(note == recording_note_)) {
+      const std::wstring caption = CaptionWithRecording(Caption, note);
+      if (caption != CaptionWithRecording(Caption, recording_note_))
+        platform_.SetMainWindowCaption(caption);
+      recording_note_ = std::move(note);
+      recording_changed = true;
+    }
+  }
+  if (lock_hint_given_ && area == lock_hint_area_ && sight == lock_hint_sight_ &&
+      !recording_changed) {
+    return;
+  }
+  std::wstring text = LockHintText(sight, RecordingHintLine(recording_note_));
   lock_hint_sight_ = sight;
   if (lock_hint_given_ && area == lock_hint_area_ && text == lock_hint_text_) return;
   platform_.SetMainWindowHint(area, text);

@@ -3,10 +3,12 @@
 // the round tracker (tracking/), whose two ticks its timers run.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/lock_hint.h"
 #include "controls/controls.h"
 #include "display/tally_display.h"
 #include "platform/platform.h"
@@ -59,6 +61,10 @@ class TForm1 : public PlatformClient {
   bool Terminated() const { return terminated_; }
 
   std::wstring Caption = L"QuorvaJJ记牌器 V" QV_WIDE_VERSION;
+  // How a recording asked for with --record goes, for the caption's mark
+  // and the padlock's hint: asked when the window is made and after every
+  // tick. Unset: no recording, and neither says anything of one.
+  std::function<RecordingNote()> RecordingNoteOf;
 
   // Outer size of the window (border and caption included); the layout of
   // FormCreate shrinks it around Panel4.
@@ -110,6 +116,7 @@ class TForm1 : public PlatformClient {
   Sight lock_hint_sight_;
   std::wstring lock_hint_text_;
   bool lock_hint_given_ = false;
+  RecordingNote recording_note_;  // as the caption and the hint tell it
   bool unread_mark_shown_ = false;
   bool terminated_ = false;
   bool window_created_ = false;

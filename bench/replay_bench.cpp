@@ -16,15 +16,16 @@ using namespace qv::table;
 // Takes every write and keeps nothing.
 class DiscardingOutput : public replay::FileOutput {
  public:
-  bool MakeFolder(const std::string&) override { return true; }
-  bool Exists(const std::string&) override { return false; }
-  bool WriteFile(const std::string&, std::span<const std::uint8_t> bytes) override {
+  replay::FileResult MakeFolder(const std::string&) override { return replay::FileResult::kDone; }
+  bool IsEmptyFolder(const std::string&) override { return true; }
+  replay::FileResult WriteNewFile(const std::string&,
+                                  std::span<const std::uint8_t> bytes) override {
     Bytes += bytes.size();
-    return true;
+    return replay::FileResult::kDone;
   }
-  void RemoveFile(const std::string&) override {}
-  bool OpenLog(const std::string&) override { return true; }
-  bool AppendLog(std::string_view) override { return true; }
+  replay::FileResult OpenLog(const std::string&) override { return replay::FileResult::kDone; }
+  replay::FileResult AppendLog(std::string_view) override { return replay::FileResult::kDone; }
+  bool CutLog(std::uint64_t) override { return true; }
   void CloseLog() override {}
   std::size_t Bytes = 0;
 };

@@ -110,6 +110,10 @@ class Platform {
   // hint shows; an empty area removes it.
   virtual void SetMainWindowHint(const Rect& area, const std::wstring& text) = 0;
 
+  // A new caption for the main window (shown at once). A platform without
+  // captions ignores it.
+  virtual void SetMainWindowCaption(const std::wstring& caption) { (void)caption; }
+
   // Shows a dialog modally, centred on the screen, until its OK button is
   // clicked or it is closed. Timers keep firing meanwhile.
   virtual void ShowModal(const ModalParams& params) = 0;

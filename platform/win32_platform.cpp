@@ -769,6 +769,10 @@ void Win32Platform::SetMainWindowHint(const Rect& area, const std::wstring& text
   ApplyHint();
 }
 
+void Win32Platform::SetMainWindowCaption(const std::wstring& caption) {
+  if (main_) SetWindowTextW(main_, caption.c_str());
+}
+
 // The tooltip follows the mouse over the main window through the mouse
 // messages that the window hands it (RelayToHint); TTS_ALWAYSTIP shows it
 // also while the game, not the counter, is the active window.

@@ -63,13 +63,15 @@ void SuppressErrorBoxes() {
   std::set_terminate([] { ExitProcess(3); });
 }
 
-// The folder of --record DIR, in UTF-8, when the command line has one.
+// The folder of --record DIR, in UTF-8, when the command line asks for a
+// recording: empty when it names none (a recording that cannot start, and
+// says so).
 std::optional<std::string> RecordFolder() {
-  for (int i = 1; i + 1 < __argc; ++i) {
-    if (std::wstring_view(__wargv[i]) != L"--record" || __wargv[i + 1][0] == L'\0') continue;
-    const wchar_t* folder = __wargv[i + 1];
+  for (int i = 1; i < __argc; ++i) {
+    if (std::wstring_view(__wargv[i]) != L"--record") continue;
+    const wchar_t* folder = i + 1 < __argc ? __wargv[i + 1] : L"";
     const int n = WideCharToMultiByte(CP_UTF8, 0, folder, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return std::nullopt;
+    if (n <= 1) return std::string();
     std::string utf8(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, folder, -1, utf8.data(), n, nullptr, nullptr);
     utf8.resize(static_cast<std::size_t>(n - 1));  // the terminating zero
@@ -84,8 +86,13 @@ std::int64_t SteadyMilliseconds() {
       .count();
 }
 
-// Shown in the caption while recording, so that nobody records by accident.
-constexpr wchar_t kRecordingMark[] = L" \u25CF REC";
+// How the recording goes, as the caption's mark and the padlock's hint tell
+// the player: recording, or why it did not start or stopped.
+qv::RecordingNote NoteOf(const qv::replay::FolderWriter& writer) {
+  if (writer.Recording()) return {qv::RecordingState::kOn, {}};
+  return {writer.Started() ? qv::RecordingState::kStopped : qv::RecordingState::kNotStarted,
+          qv::replay::TroubleForPlayer(writer.Trouble(), writer.SizeLimit())};
+}
 
 }  // namespace
 
@@ -94,14 +101,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   DeclareDpiAwareness();
   try {
     qv::Win32Platform platform(instance);
-    // A folder that cannot be made leaves the counter running unrecorded,
-    // its caption without the mark.
+    // A recording that cannot start leaves the counter running unrecorded,
+    // and its caption and hint say so.
     qv::replay::Win32FileOutput files;
     std::unique_ptr<qv::replay::FolderWriter> writer;
     std::unique_ptr<qv::replay::RecordingPlatform> recorder;
     if (const std::optional<std::string> folder = RecordFolder()) {
-      writer = std::make_unique<qv::replay::FolderWriter>(
-          files, qv::replay::ChooseRecordingFolder(files, *folder));
+      writer = std::make_unique<qv::replay::FolderWriter>(files, *folder);
       if (writer->Recording()) {
         recorder =
             std::make_unique<qv::replay::RecordingPlatform>(platform, *writer, &SteadyMilliseconds);
@@ -111,10 +117,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     int result = 0;
     {
       qv::TForm1 form(used);
-      if (recorder) {
-        form.Caption += kRecordingMark;
-        recorder->SetColumnsReader([&form] { return form.Display.Shown(); });
-      }
+      if (writer) form.RecordingNoteOf = [&writer] { return NoteOf(*writer); };
+      if (recorder) recorder->SetColumnsReader([&form] { return form.Display.Shown(); });
       form.Create();
       result = used.Run();
       if (recorder) {

@@ -13,74 +13,201 @@ std::string InFolder(const std::string& folder, std::string_view name) {
   return Join(folder, "/", name);
 }
 
-}  // namespace
+// A call of the file output that throws (out of memory on a path) is a
+// call that failed.
+template <typename Call>
+FileResult Guarded(Call call) {
+  try {
+    return call();
+  } catch (...) {
+    return FileResult::kFailed;
+  }
+}
 
-std::string ChooseRecordingFolder(FileOutput& files, const std::string& given) {
-  // "rec/" and "rec" are the same folder, whose next is "rec-2".
-  std::string folder = given;
+template <typename Call>
+bool GuardedTrue(Call call) {
+  try {
+    return call();
+  } catch (...) {
+    return false;
+  }
+}
+
+WriteTrouble TroubleOf(FileResult result) {
+  switch (result) {
+    case FileResult::kDone:
+      return WriteTrouble::kNone;
+    case FileResult::kTaken:
+      return WriteTrouble::kNameTaken;
+    case FileResult::kFull:
+      return WriteTrouble::kFull;
+    case FileResult::kDenied:
+      return WriteTrouble::kDenied;
+    case FileResult::kMissing:
+      return WriteTrouble::kFolderGone;
+    case FileResult::kFailed:
+      break;
+  }
+  return WriteTrouble::kFailed;
+}
+
+// For the stop line and the tools: what went wrong, in a few words.
+const char* Words(FileResult result) {
+  switch (result) {
+    case FileResult::kDone:
+      return "done";
+    case FileResult::kTaken:
+      return "a file of that name is there";
+    case FileResult::kFull:
+      return "disk full";
+    case FileResult::kDenied:
+      return "no right to write there";
+    case FileResult::kMissing:
+      return "the folder is gone";
+    case FileResult::kFailed:
+      break;
+  }
+  return "the write failed";
+}
+
+std::string LimitText(std::uint64_t limit) {
+  return limit % 1'000'000 == 0 ? Join(limit / 1'000'000, " MB") : Join(limit, " bytes");
+}
+
+// "rec/" and "rec" are the same folder, whose next is "rec-2"; a drive's
+// root ("D:\") keeps its separator.
+std::string WithoutTrailingSeparators(std::string folder) {
   while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\') &&
          folder[folder.size() - 2] != ':') {
     folder.pop_back();
   }
-  if (!files.Exists(InFolder(folder, kIndexFileName))) return folder;
-  for (int n = 2; n < 10000; ++n) {
-    std::string candidate = Join(folder, "-", n);
-    if (!files.Exists(InFolder(candidate, kIndexFileName))) return candidate;
-  }
   return folder;
 }
 
-FolderWriter::FolderWriter(FileOutput& files, std::string folder, std::uint64_t size_limit)
-    : files_(files), folder_(std::move(folder)), size_limit_(size_limit) {
-  if (!files_.MakeFolder(folder_)) {
-    problem_ = "cannot make the folder";
-    return;
+}  // namespace
+
+std::wstring TroubleForPlayer(WriteTrouble trouble, std::uint64_t size_limit) {
+  switch (trouble) {
+    case WriteTrouble::kNone:
+      return {};
+    case WriteTrouble::kNoFreeFolder:
+      return L"同名文件夹已用到 -" + std::to_wstring(kLastFolderNumber);
+    case WriteTrouble::kFolderNotMade:
+      return L"文件夹无法创建";
+    case WriteTrouble::kFull:
+      return L"磁盘已满";
+    case WriteTrouble::kDenied:
+      return L"文件夹不能写入";
+    case WriteTrouble::kFolderGone:
+      return L"文件夹不见了";
+    case WriteTrouble::kNameTaken:
+      return L"文件夹里出现了同名文件";
+    case WriteTrouble::kFailed:
+      return L"文件写入失败";
+    case WriteTrouble::kSizeLimit:
+      return L"已达 " +
+             (size_limit % 1'000'000 == 0 ? std::to_wstring(size_limit / 1'000'000) + L" MB"
+                                          : std::to_wstring(size_limit) + L" 字节") +
+             L" 上限";
+    case WriteTrouble::kNotEncoded:
+      return L"画面无法保存";
   }
-  if (!files_.OpenLog(InFolder(folder_, kIndexFileName))) {
-    problem_ = "cannot write the index";
-    return;
-  }
-  log_open_ = true;
-  recording_ = WriteRaw(Join(kHeaderLine, "\n"));
-  if (!recording_) problem_ = "cannot write the index";
+  return {};
+}
+
+FolderWriter::FolderWriter(FileOutput& files, const std::string& folder, std::uint64_t size_limit,
+                           int last_folder_number)
+    : files_(files), size_limit_(size_limit) {
+  Claim(WithoutTrailingSeparators(folder), last_folder_number);
 }
 
 FolderWriter::~FolderWriter() {
-  if (log_open_) files_.CloseLog();
+  if (log_open_) GuardedTrue([this] { return files_.CloseLog(), true; });
 }
 
-bool FolderWriter::WriteRaw(const std::string& text) {
-  bool written = false;
-  try {
-    written = log_open_ && files_.AppendLog(text);
-  } catch (...) {
-    written = false;
+// The first free name of folder, folder-2, ...: one that is not there, made
+// here (so that nobody else's folder, nor a link, is ever taken for ours),
+// or an empty folder. Its index is made new: a file that came into the empty
+// folder meanwhile moves the recording on to the next name.
+void FolderWriter::Claim(const std::string& base, int last_folder_number) {
+  for (int n = 1; n <= last_folder_number; ++n) {
+    const std::string candidate = n == 1 ? base : Join(base, "-", n);
+    const FileResult made = Guarded([&] { return files_.MakeFolder(candidate); });
+    if (made == FileResult::kTaken) {
+      if (!GuardedTrue([&] { return files_.IsEmptyFolder(candidate); })) continue;
+    } else if (made != FileResult::kDone) {
+      const WriteTrouble trouble = made == FileResult::kFull || made == FileResult::kDenied
+                                       ? TroubleOf(made)
+                                       : WriteTrouble::kFolderNotMade;
+      Fail(trouble, Join("cannot make the folder ", candidate, ": ", Words(made)));
+      return;
+    }
+    folder_ = candidate;
+    const FileResult opened =
+        Guarded([&] { return files_.OpenLog(InFolder(candidate, kIndexFileName)); });
+    if (opened == FileResult::kTaken) continue;
+    if (opened != FileResult::kDone) {
+      Fail(TroubleOf(opened), Join("cannot write the index: ", Words(opened)));
+      return;
+    }
+    log_open_ = true;
+    const FileResult header = WriteRaw(Join(kHeaderLine, "\n"));
+    if (header != FileResult::kDone) {
+      Fail(TroubleOf(header), Join("cannot write the index: ", Words(header)));
+      return;
+    }
+    started_ = true;
+    recording_ = true;
+    return;
   }
-  if (written) bytes_ += text.size();
+  folder_.clear();
+  Fail(WriteTrouble::kNoFreeFolder,
+       last_folder_number >= 2
+           ? Join("no free folder: ", base, " to ", base, "-", last_folder_number, " are all taken")
+           : Join("no free folder: ", base, " is taken"));
+}
+
+void FolderWriter::Fail(WriteTrouble trouble, const std::string& what) {
+  recording_ = false;
+  trouble_ = trouble;
+  problem_ = what;
+}
+
+FileResult FolderWriter::WriteRaw(const std::string& text) {
+  if (!log_open_ || !log_whole_) return FileResult::kFailed;
+  const FileResult written = Guarded([&] { return files_.AppendLog(text); });
+  if (written == FileResult::kDone) {
+    bytes_ += text.size();
+    log_bytes_ += text.size();
+    return written;
+  }
+  // Part of the line may have gone in: back to the last whole line, or, if
+  // the system will not, nothing more into this log.
+  const std::uint64_t whole = log_bytes_;
+  log_whole_ = GuardedTrue([&] { return files_.CutLog(whole); });
   return written;
 }
 
 bool FolderWriter::Write(const IndexLine& line) {
   if (!recording_) return false;
-  if (!WriteRaw(Join(FormatLine(line), "\n"))) {
-    recording_ = false;
-    index_failed_ = true;
-    problem_ = "cannot write the index (disk full?)";
-    return false;
-  }
-  return true;
+  const FileResult written = WriteRaw(Join(FormatLine(line), "\n"));
+  if (written == FileResult::kDone) return true;
+  Stop(line.Time, TroubleOf(written), Join("cannot write the index: ", Words(written)));
+  return false;
 }
 
-void FolderWriter::Stop(std::int64_t time, const std::string& reason) {
+// The stop line goes in where the index still ends in a whole line: after
+// the size limit or a failed picture it likely takes one short line more;
+// if it cannot, the folder still reads back up to here.
+void FolderWriter::Stop(std::int64_t time, WriteTrouble trouble, const std::string& reason) {
+  recording_ = false;
+  trouble_ = trouble;
+  problem_ = reason;
   IndexLine stop;
   stop.Time = time;
   stop.Kind = LineKind::kStop;
   stop.Reason = reason;
-  // Past the limit or after a failed picture the index may still take one
-  // short line; if it cannot, the folder still reads back up to here.
-  Write(stop);
-  recording_ = false;
-  problem_ = reason;
+  WriteRaw(Join(FormatLine(stop), "\n"));
 }
 
 bool FolderWriter::WritePicture(std::int64_t time, int window, int x, int y,
@@ -94,7 +221,7 @@ bool FolderWriter::WritePicture(std::int64_t time, int window, int x, int y,
     encoded = false;
   }
   if (!encoded) {
-    Stop(time, "a picture could not be encoded");
+    Stop(time, WriteTrouble::kNotEncoded, "a picture could not be encoded");
     return false;
   }
   char number[16];
@@ -108,21 +235,14 @@ bool FolderWriter::WritePicture(std::int64_t time, int window, int x, int y,
   line.Y = y;
   const std::uint64_t line_bytes = FormatLine(line).size() + 1;
   if (bytes_ + png_.size() + line_bytes > size_limit_) {
-    const std::string limit = size_limit_ % 1'000'000 == 0 ? Join(size_limit_ / 1'000'000, " MB")
-                                                           : Join(size_limit_, " bytes");
-    Stop(time, Join("size limit of ", limit, " reached"));
+    Stop(time, WriteTrouble::kSizeLimit,
+         Join("size limit of ", LimitText(size_limit_), " reached"));
     return false;
   }
   const std::string path = InFolder(folder_, line.File);
-  bool written = false;
-  try {
-    written = files_.WriteFile(path, png_);
-  } catch (...) {
-    written = false;
-  }
-  if (!written) {
-    files_.RemoveFile(path);
-    Stop(time, Join("cannot write ", line.File, " (disk full?)"));
+  const FileResult written = Guarded([&] { return files_.WriteNewFile(path, png_); });
+  if (written != FileResult::kDone) {
+    Stop(time, TroubleOf(written), Join("cannot write ", line.File, ": ", Words(written)));
     return false;
   }
   bytes_ += png_.size();
@@ -133,17 +253,19 @@ bool FolderWriter::WritePicture(std::int64_t time, int window, int x, int y,
 void FolderWriter::Finish(std::int64_t time) {
   if (finished_) return;
   finished_ = true;
-  // An end line also after a stop, so a reader knows the run ended there;
-  // not after a failed write, which would likely fail again.
+  // An end line also after a stop, so a reader knows the run ended there,
+  // where the index still ends in a whole line.
   const bool was_recording = recording_;
-  recording_ = log_open_ && !index_failed_;
+  recording_ = false;
   IndexLine end;
   end.Time = time;
   end.Kind = LineKind::kEnd;
-  Write(end);
-  recording_ = false;
-  if (was_recording) problem_.clear();
-  if (log_open_) files_.CloseLog();
+  if (started_) WriteRaw(Join(FormatLine(end), "\n"));
+  if (was_recording) {
+    trouble_ = WriteTrouble::kNone;
+    problem_.clear();
+  }
+  if (log_open_) GuardedTrue([this] { return files_.CloseLog(), true; });
   log_open_ = false;
 }
 

@@ -280,6 +280,10 @@ void RecordingPlatform::SetMainWindowHint(const Rect& area, const std::wstring& 
   inner_.SetMainWindowHint(area, text);
 }
 
+void RecordingPlatform::SetMainWindowCaption(const std::wstring& caption) {
+  inner_.SetMainWindowCaption(caption);
+}
+
 void RecordingPlatform::ShowModal(const ModalParams& params) {
   inner_.ShowModal(params);
 }

@@ -54,6 +54,7 @@ class RecordingPlatform : public Platform {
   void PlaceMainWindowTopmost(int x, int y) override;
   void PresentMainWindow(const PixelImage& client) override;
   void SetMainWindowHint(const Rect& area, const std::wstring& text) override;
+  void SetMainWindowCaption(const std::wstring& caption) override;
   void ShowModal(const ModalParams& params) override;
   int Run() override;
   void Quit() override;

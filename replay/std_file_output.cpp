@@ -1,70 +1,186 @@
-// FileOutput through the standard library, for the tools and tests.
+// FileOutput through the C library's file calls, for the tools and tests:
+// every file made new with O_CREAT | O_EXCL (which never follows a link
+// and never opens what is there) and O_NOFOLLOW, every folder with mkdir,
+// which fails on any name that is taken.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "replay/folder_writer.h"
 
-namespace qv::replay {
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#else
+#include <dirent.h>
+#include <unistd.h>
+#endif
 
-namespace fs = std::filesystem;
+namespace qv::replay {
 
 namespace {
 
-fs::path FromUtf8(const std::string& path) {
-  return fs::path(std::u8string(path.begin(), path.end()));
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0  // Windows: O_EXCL alone never opens what is there
+#endif
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+
+#ifdef _WIN32
+std::wstring Native(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end())).wstring();
+}
+int OpenNew(const std::string& path) {
+  return _wopen(Native(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                _S_IREAD | _S_IWRITE);
+}
+int MakeDirectory(const std::string& path) {
+  return _wmkdir(Native(path).c_str());
+}
+void Unlink(const std::string& path) {
+  _wunlink(Native(path).c_str());
+}
+bool Truncate(int file, std::uint64_t size) {
+  return _chsize_s(file, static_cast<__int64>(size)) == 0 &&
+         _lseeki64(file, static_cast<__int64>(size), SEEK_SET) == static_cast<__int64>(size);
+}
+long WriteSome(int file, const char* data, std::size_t size) {
+  return _write(file, data, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
+}
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+int Close(int file) {
+  return _close(file);
+}
+#else
+int OpenNew(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_BINARY, 0666);
+}
+int MakeDirectory(const std::string& path) {
+  return mkdir(path.c_str(), 0777);
+}
+void Unlink(const std::string& path) {
+  unlink(path.c_str());
+}
+bool Truncate(int file, std::uint64_t size) {
+  return ftruncate(file, static_cast<off_t>(size)) == 0 &&
+         lseek(file, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
+}
+long WriteSome(int file, const char* data, std::size_t size) {
+  return static_cast<long>(write(file, data, size));
+}
+bool IsSeparator(char c) {
+  return c == '/';
+}
+int Close(int file) {
+  return close(file);
+}
+#endif
+
+FileResult ResultOf(int error) {
+  switch (error) {
+    case EEXIST:
+    case EISDIR:
+    case ELOOP:  // O_NOFOLLOW on a link
+      return FileResult::kTaken;
+    case ENOSPC:
+    case EFBIG:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return FileResult::kFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FileResult::kDenied;
+    case ENOENT:
+    case ENOTDIR:
+      return FileResult::kMissing;
+    default:
+      return FileResult::kFailed;
+  }
+}
+
+// All of `size` bytes, or the reason why not.
+FileResult WriteAll(int file, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const long written = WriteSome(file, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? ResultOf(errno) : FileResult::kFull;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return FileResult::kDone;
 }
 
 }  // namespace
-
-struct StdFileOutput::Log {
-  std::FILE* File = nullptr;
-};
-
-StdFileOutput::StdFileOutput() : log_(std::make_unique<Log>()) {}
 
 StdFileOutput::~StdFileOutput() {
   CloseLog();
 }
 
-bool StdFileOutput::MakeFolder(const std::string& folder) {
+// The parents as they come (a name taken by a file shows in the last
+// step), the folder itself exclusively.
+FileResult StdFileOutput::MakeFolder(const std::string& folder) {
+  if (folder.empty()) return FileResult::kMissing;
+  for (std::size_t i = 1; i < folder.size(); ++i) {
+    if (IsSeparator(folder[i]) && !IsSeparator(folder[i - 1]) && folder[i - 1] != ':') {
+      MakeDirectory(folder.substr(0, i));
+    }
+  }
+  if (MakeDirectory(folder) == 0) return FileResult::kDone;
+  return ResultOf(errno);
+}
+
+bool StdFileOutput::IsEmptyFolder(const std::string& folder) {
   std::error_code ec;
-  fs::create_directories(FromUtf8(folder), ec);
-  return fs::is_directory(FromUtf8(folder), ec);
+  const std::filesystem::path path(std::u8string(folder.begin(), folder.end()));
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+  if (ec || status.type() != std::filesystem::file_type::directory) return false;
+  std::filesystem::directory_iterator entries(path, ec);
+  return !ec && entries == std::filesystem::directory_iterator();
 }
 
-bool StdFileOutput::Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(FromUtf8(path), ec);
+FileResult StdFileOutput::WriteNewFile(const std::string& path,
+                                       std::span<const std::uint8_t> bytes) {
+  const int file = OpenNew(path);
+  if (file < 0) return ResultOf(errno);
+  FileResult written = WriteAll(file, bytes.data(), bytes.size());
+  if (Close(file) != 0 && written == FileResult::kDone) written = ResultOf(errno);
+  if (written != FileResult::kDone) Unlink(path);
+  return written;
 }
 
-bool StdFileOutput::WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::FILE* file = std::fopen(FromUtf8(path).string().c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
-void StdFileOutput::RemoveFile(const std::string& path) {
-  std::error_code ec;
-  fs::remove(FromUtf8(path), ec);
-}
-
-bool StdFileOutput::OpenLog(const std::string& path) {
+FileResult StdFileOutput::OpenLog(const std::string& path) {
   CloseLog();
-  log_->File = std::fopen(FromUtf8(path).string().c_str(), "wb");
-  return log_->File != nullptr;
+  log_ = OpenNew(path);
+  return log_ >= 0 ? FileResult::kDone : ResultOf(errno);
 }
 
-bool StdFileOutput::AppendLog(std::string_view text) {
-  if (log_->File == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), log_->File) == text.size();
-  return std::fflush(log_->File) == 0 && written;
+FileResult StdFileOutput::AppendLog(std::string_view text) {
+  if (log_ < 0) return FileResult::kFailed;
+  return WriteAll(log_, text.data(), text.size());
+}
+
+bool StdFileOutput::CutLog(std::uint64_t size) {
+  return log_ >= 0 && Truncate(log_, size);
 }
 
 void StdFileOutput::CloseLog() {
-  if (log_->File != nullptr) std::fclose(log_->File);
-  log_->File = nullptr;
+  if (log_ >= 0) Close(log_);
+  log_ = -1;
 }
 
 }  // namespace qv::replay

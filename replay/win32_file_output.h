@@ -1,4 +1,6 @@
-// FileOutput through the Win32 file calls, for the Windows program.
+// FileOutput through the Win32 file calls, for the Windows program: files
+// made with CREATE_NEW (which fails on any name that is there, a link
+// included, and so never follows one), folders with CreateDirectoryW.
 #pragma once
 
 #include "replay/folder_writer.h"
@@ -9,12 +11,12 @@ class Win32FileOutput : public FileOutput {
  public:
   Win32FileOutput() = default;
   ~Win32FileOutput() override;
-  bool MakeFolder(const std::string& folder) override;
-  bool Exists(const std::string& path) override;
-  bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
-  void RemoveFile(const std::string& path) override;
-  bool OpenLog(const std::string& path) override;
-  bool AppendLog(std::string_view text) override;
+  FileResult MakeFolder(const std::string& folder) override;
+  bool IsEmptyFolder(const std::string& folder) override;
+  FileResult WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
+  FileResult OpenLog(const std::string& path) override;
+  FileResult AppendLog(std::string_view text) override;
+  bool CutLog(std::uint64_t size) override;
   void CloseLog() override;
 
  private:

@@ -80,6 +80,40 @@ TEST(LockHintText, TellsTheRangeTheFinderAccepts) {
   EXPECT_FALSE(IsAcceptedGameWindowSize(window(kLargestTableWidth, kLargestTableHeight + 1)));
 }
 
+// The recording's marks: the usual one while it records, nothing without
+// one, and in the player's language, in front of the caption, that it did
+// not start or stopped, and in the hint why.
+TEST(RecordingNote, CaptionMarkAndHintLine) {
+  const struct {
+    RecordingNote Note;
+    const wchar_t* Caption;
+    const wchar_t* Line;
+  } kCases[] = {
+      {{RecordingState::kOff, L""}, L"QuorvaJJ记牌器 V1.0", L""},
+      {{RecordingState::kOn, L""}, L"QuorvaJJ记牌器 V1.0 \u25CF REC", L""},
+      {{RecordingState::kNotStarted, L"磁盘已满"},
+       L"\u25CB 录制失败 - QuorvaJJ记牌器 V1.0",
+       L"录制失败：磁盘已满，这次没有录下来"},
+      {{RecordingState::kStopped, L"已达 200 MB 上限"},
+       L"\u25CB 录制已停止 - QuorvaJJ记牌器 V1.0",
+       L"录制已停止：已达 200 MB 上限，之前录下的都在"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(CaptionWithRecording(L"QuorvaJJ记牌器 V1.0", c.Note), c.Caption);
+    EXPECT_EQ(RecordingHintLine(c.Note), c.Line);
+  }
+  // The line comes last, after the unread cards' line, and is as short as
+  // the others.
+  const Sight sight{SightKind::kLocked, 754, 683, 100, 20, false, 2};
+  const std::wstring line =
+      RecordingHintLine({RecordingState::kStopped, L"文件夹里出现了同名文件"});
+  const std::vector<std::wstring> lines = Lines(LockHintText(sight, line));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.back(), line);
+  EXPECT_LE(line.size(), 48u);
+  EXPECT_EQ(LockHintText(sight, L""), LockHintText(sight));
+}
+
 class LockHintFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -166,6 +200,70 @@ TEST_F(LockHintFormTest, AfterATickThePlatformHasTheTextOfTheSight) {
       L"屏幕中央的窗口 1200 × 1000，不是牌桌的大小\n牌桌窗口应在 701 × 601 到 899 × 799 之间");
   EXPECT_EQ(desktop.HintUpdates(), updates + 1);
   EXPECT_EQ(desktop.MainWindowHintArea(), (Rect{124, 6, 156, 38}));
+}
+
+// The desktop as the caption goes: the one the window was made with, and
+// every change after.
+class CaptionDesktop : public SimDesktop {
+ public:
+  using SimDesktop::SimDesktop;
+  void CreateMainWindow(const MainWindowParams& params, PlatformClient* client) override {
+    Captions.push_back(params.Caption);
+    SimDesktop::CreateMainWindow(params, client);
+  }
+  void SetMainWindowCaption(const std::wstring& caption) override { Captions.push_back(caption); }
+  std::vector<std::wstring> Captions;
+};
+
+// A recording that cannot start, or that stops, changes the caption's mark
+// and adds its line to the hint, at start or after the next tick; one that
+// works, or none, leaves both as they are.
+TEST(LockHintRecordingTest, CaptionAndHintTellHowTheRecordingGoes) {
+  const std::wstring plain = L"QuorvaJJ记牌器 V" QV_WIDE_VERSION;
+  const std::wstring locked_text = L"屏幕中央没有窗口\n请把牌桌窗口放在主屏幕中央";
+  {
+    CaptionDesktop desktop(1920, 1080);
+    TForm1 form(desktop);
+    form.Create();
+    desktop.RunFor(300);
+    EXPECT_EQ(desktop.Captions, std::vector<std::wstring>{plain});
+    EXPECT_EQ(desktop.MainWindowHintText(), locked_text);
+  }
+  {
+    CaptionDesktop desktop(1920, 1080);
+    TForm1 form(desktop);
+    RecordingNote note{RecordingState::kOn, L""};
+    form.RecordingNoteOf = [&note] { return note; };
+    form.Create();
+    desktop.RunFor(300);
+    EXPECT_EQ(desktop.Captions, std::vector<std::wstring>{plain + L" \u25CF REC"});
+    EXPECT_EQ(desktop.MainWindowHintText(), locked_text);
+    const int updates = desktop.HintUpdates();
+
+    // Stopped: after the next tick, a new caption and the hint's line.
+    note = {RecordingState::kStopped, L"磁盘已满"};
+    desktop.RunFor(100);
+    EXPECT_EQ(desktop.Captions,
+              (std::vector<std::wstring>{plain + L" \u25CF REC", L"\u25CB 录制已停止 - " + plain}));
+    EXPECT_EQ(desktop.MainWindowHintText(),
+              locked_text + L"\n录制已停止：磁盘已满，之前录下的都在");
+    EXPECT_EQ(desktop.HintUpdates(), updates + 1);
+    desktop.RunFor(1000);  // told once
+    EXPECT_EQ(desktop.Captions.size(), 2u);
+    EXPECT_EQ(desktop.HintUpdates(), updates + 1);
+  }
+  {
+    CaptionDesktop desktop(1920, 1080);
+    TForm1 form(desktop);
+    form.RecordingNoteOf = [] {
+      return RecordingNote{RecordingState::kNotStarted, L"文件夹无法创建"};
+    };
+    form.Create();
+    EXPECT_EQ(desktop.MainWindowHintText(),
+              locked_text + L"\n录制失败：文件夹无法创建，这次没有录下来");
+    desktop.RunFor(300);
+    EXPECT_EQ(desktop.Captions, std::vector<std::wstring>{L"\u25CB 录制失败 - " + plain});
+  }
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ int FuzzPicture(const std::uint8_t* data, std::size_t size);
 // folder reader and the decoding of its pictures.
 int FuzzReplayFolder(const std::uint8_t* data, std::size_t size);
 
+// The folder writer over a file system in memory that fails at a call the
+// input picks, with the lines and pictures the input gives.
+int FuzzFolderWriter(const std::uint8_t* data, std::size_t size);
+
 // Arbitrary bytes as the inspector's sidecar JSON through its reader.
 int FuzzSidecar(const std::uint8_t* data, std::size_t size);
 

@@ -95,6 +95,16 @@ TEST(FuzzReplay, SidecarReaderTakesEverySeedAndRegression) {
   }
 }
 
+TEST(FuzzReplay, FolderWriterTakesEverySeedAndRegression) {
+  const auto inputs = Inputs("folder_writer");
+  EXPECT_FALSE(inputs.empty());
+  for (const fs::path& input : inputs) {
+    SCOPED_TRACE(input.string());
+    const std::vector<std::uint8_t> data = Bytes(input);
+    EXPECT_EQ(FuzzFolderWriter(data.data(), data.size()), 0);
+  }
+}
+
 // Inputs of no particular shape: empty, short, and all of one byte.
 TEST(FuzzReplay, DegenerateInputs) {
   for (const std::vector<std::uint8_t>& data :
@@ -106,6 +116,7 @@ TEST(FuzzReplay, DegenerateInputs) {
     EXPECT_EQ(FuzzPicture(data.data(), data.size()), 0);
     EXPECT_EQ(FuzzReplayFolder(data.data(), data.size()), 0);
     EXPECT_EQ(FuzzSidecar(data.data(), data.size()), 0);
+    EXPECT_EQ(FuzzFolderWriter(data.data(), data.size()), 0);
   }
 }
 

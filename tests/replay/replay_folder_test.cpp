@@ -485,30 +485,5 @@ TEST(ReplayFolderTest, EveryKindOfLineReadsBackAsWritten) {
   }
 }
 
-TEST(ReplayFolderTest, NewRecordingNeverOverwritesAnOldOne) {
-  const fs::path base = FreshFolder("choose");
-  const std::string rec = (base / "rec").string();
-  StdFileOutput files;
-  EXPECT_EQ(ChooseRecordingFolder(files, rec), rec);  // not there yet
-  fs::create_directories(rec);
-  EXPECT_EQ(ChooseRecordingFolder(files, rec), rec);  // there, but empty
-  WriteText(fs::path(rec) / "index.txt", "quorva-replay 1\n");
-  EXPECT_EQ(ChooseRecordingFolder(files, rec), rec + "-2");
-  EXPECT_EQ(ChooseRecordingFolder(files, rec + "/"), rec + "-2");
-  fs::create_directories(rec + "-2");
-  WriteText(fs::path(rec + "-2") / "index.txt", "quorva-replay 1\n");
-  EXPECT_EQ(ChooseRecordingFolder(files, rec), rec + "-3");
-
-  // The writer makes missing parents and starts with the header line.
-  const std::string nested = (base / "a" / "b" / "rec").string();
-  {
-    FolderWriter writer(files, nested);
-    EXPECT_TRUE(writer.Recording());
-  }
-  ReadError error;
-  EXPECT_FALSE(ReadRecording(nested, error).has_value());  // a header, but no screen line
-  EXPECT_EQ(error.Message, "no screen line");
-}
-
 }  // namespace
 }  // namespace qv::replay

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/sim_desktop.h"
@@ -18,6 +19,8 @@
 #include "replay/replay_folder.h"
 #include "testing/table/simulated_game.h"
 
+#include <unistd.h>
+
 namespace qv::replay {
 namespace {
 
@@ -25,8 +28,27 @@ namespace fs = std::filesystem;
 using table::Event;
 using table::SimulatedGame;
 
+// A folder of this test process's own under the temporary folder, since
+// the test programs of other builds may run at the same time, and a
+// recording never goes into a folder that holds anything: removed at the
+// process's end.
+const fs::path& ProcessFolder() {
+  static const struct Owned {
+    fs::path Path = fs::path(::testing::TempDir()) / ("qv-replay-" + std::to_string(::getpid()));
+    Owned() {
+      fs::remove_all(Path);
+      fs::create_directories(Path);
+    }
+    ~Owned() {
+      std::error_code ec;
+      fs::remove_all(Path, ec);
+    }
+  } folder;
+  return folder.Path;
+}
+
 fs::path FreshFolder(const std::string& name) {
-  const fs::path folder = fs::path(::testing::TempDir()) / ("qv-replay-" + name);
+  const fs::path folder = ProcessFolder() / name;
   fs::remove_all(folder);
   return folder;
 }
@@ -236,32 +258,71 @@ TEST(ReplayRoundTest, SizeLimitStopsTheRecordingNotTheCounter) {
   EXPECT_FALSE(Replay(recording).Error.has_value());
 }
 
+// The disk as it fills up: the third picture's file fails, then any write.
+class FillingDisk : public StdFileOutput {
+ public:
+  explicit FillingDisk(int pictures) : pictures_left_(pictures) {}
+  FileResult WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
+    if (pictures_left_-- <= 0) return FileResult::kFull;
+    return StdFileOutput::WriteNewFile(path, bytes);
+  }
+  FileResult AppendLog(std::string_view text) override {
+    if (pictures_left_ < 0) return FileResult::kFull;
+    return StdFileOutput::AppendLog(text);
+  }
+
+ private:
+  int pictures_left_;
+};
+
 TEST(ReplayRoundTest, FailedWriteStopsTheRecordingNotTheCounter) {
-  // A folder in the way of the third picture's file: the write fails as on
-  // a full disk.
   const fs::path folder = FreshFolder("full");
-  fs::create_directories(folder / "000003-part.png");
-  StdFileOutput files;
+  FillingDisk files(2);
   FolderWriter writer(files, folder.string());
   const LiveRun live = PlayLive(2026, Options(1, 0), &writer);
   EXPECT_FALSE(writer.Recording());
   EXPECT_EQ(writer.PicturesWritten(), 2);
+  EXPECT_EQ(writer.Trouble(), WriteTrouble::kFull);
   EXPECT_EQ(live.Final, FromTruth(live.Truth));
+  // The stop line could not go in either: the index ends in a whole line,
+  // the two pictures' lines in it.
   const Recording recording = ReadBack(folder);
-  EXPECT_EQ(recording.StopReason, "cannot write 000003-part.png (disk full?)");
+  EXPECT_EQ(recording.StopReason, "");
+  EXPECT_FALSE(recording.Ended);
+  int pictures = 0;
+  for (const IndexLine& line : recording.Lines)
+    pictures += line.Kind == LineKind::kPicture;
+  EXPECT_EQ(pictures, 2);
+}
+
+TEST(ReplayRoundTest, FullDiskFromTheStartLeavesTheCounterCounting) {
+  const fs::path folder = FreshFolder("devfull");
+  FillingDisk files(-1);
+  FolderWriter writer(files, folder.string());
+  EXPECT_FALSE(writer.Started());
+  EXPECT_FALSE(writer.Recording());
+  EXPECT_EQ(writer.Trouble(), WriteTrouble::kFull);
+  const LiveRun live = PlayLive(2026, Options(1, 0), &writer);
+  EXPECT_EQ(live.Final, FromTruth(live.Truth));
+  EXPECT_EQ(writer.PicturesWritten(), 0);
 }
 
 #ifdef __linux__
-TEST(ReplayRoundTest, FullDiskFromTheStartLeavesTheCounterCounting) {
-  const fs::path folder = FreshFolder("devfull");
+// A link named like the index, to /dev/full, is not written through: the
+// recording goes to the next folder and is whole.
+TEST(ReplayRoundTest, LinkToAFullDeviceIsNotFollowed) {
+  const fs::path folder = FreshFolder("devfull-link");
+  fs::remove_all(folder.string() + "-2");
   fs::create_directories(folder);
   fs::create_symlink("/dev/full", folder / "index.txt");
   StdFileOutput files;
   FolderWriter writer(files, folder.string());
-  EXPECT_FALSE(writer.Recording());
+  EXPECT_TRUE(writer.Recording());
+  EXPECT_EQ(writer.Folder(), folder.string() + "-2");
   const LiveRun live = PlayLive(2026, Options(1, 0), &writer);
   EXPECT_EQ(live.Final, FromTruth(live.Truth));
-  EXPECT_EQ(writer.PicturesWritten(), 0);
+  EXPECT_TRUE(fs::is_symlink(folder / "index.txt"));
+  EXPECT_FALSE(Replay(ReadBack(folder.string() + "-2")).Error.has_value());
 }
 #endif
 
