@@ -151,8 +151,35 @@ class SimDesktop : public Platform {
     SimTime At;  // when the sleep began
     std::uint32_t Milliseconds;
   };
+  // Every Sleep, unless told not to keep them: a replay, whose ticks may
+  // wait at every look for days of virtual time, keeps none.
   const std::vector<SleepRecord>& Sleeps() const { return sleeps_; }
   void ClearSleeps() { sleeps_.clear(); }
+  void KeepSleeps(bool keep) {
+    keep_sleeps_ = keep;
+    if (!keep) sleeps_.clear();
+  }
+
+  // Where each enabled timer stands against the clock: what decides, with
+  // the handlers, when the timers fire from now on.
+  struct TimerPhase {
+    int Id = 0;
+    std::uint32_t Interval = 0;
+    SimTime DueIn = 0;  // its next firing, from now (negative when late)
+    int Order = 0;      // its place among the timers due at the same time
+    friend bool operator==(const TimerPhase&, const TimerPhase&) = default;
+  };
+  // By timer id.
+  std::vector<TimerPhase> TimerPhases() const;
+  // When the next scheduled event falls due; the largest time when none is.
+  SimTime NextScheduledTime() const;
+  // Moves the clock and every timer by `shift`, as if each timer `id` had
+  // fired `fires[id]` more times on the way and the ticks had changed
+  // nothing: what a caller does that has seen the same stretch of ticks
+  // repeat (the same state, the same phases) and knows that no scheduled
+  // event falls due before the end of the shifted stretch. Nothing is run;
+  // scheduled events stay where they are.
+  void SkipAhead(SimTime shift, const std::map<int, int>& fires);
 
   // Run() ends at this time even without Quit (default: never). Run also
   // returns when nothing could ever happen again (no timer, no event).
@@ -314,6 +341,7 @@ class SimDesktop : public Platform {
   std::set<std::tuple<SimTime, std::uint64_t, int>> scheduled_order_;
   int next_scheduled_id_ = 1;
   std::vector<SleepRecord> sleeps_;
+  bool keep_sleeps_ = true;
   int dispatch_depth_ = 0;
   bool quit_ = false;
   int quit_count_ = 0;
@@ -342,6 +370,8 @@ class SimDesktop : public Platform {
   SimTime modal_timeout_ = kDefaultModalTimeout;
 
   CaptureResources resources_;
+  // What a painter draws into, before it is copied onto the capture.
+  mutable PixelImage paint_scratch_;
   int total_captures_ = 0;
   Rect last_capture_;
 };
