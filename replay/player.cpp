@@ -684,7 +684,8 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
   TForm1 form(desktop);
   form.Create();
   IdleSkip skip(desktop, result.EndTime, result);
-  TickObserver observer(form, desktop, result, options.SkipIdleTicks ? &skip : nullptr);
+  const bool every_tick = !options.SkipIdleTicks || std::getenv("QV_REPLAY_EVERY_TICK") != nullptr;
+  TickObserver observer(form, desktop, result, every_tick ? nullptr : &skip);
   desktop.SetClient(&observer);
   result.States.push_back(form.Display.Shown());
 
@@ -694,12 +695,25 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
   result.SlowTicks = desktop.TimerFires(kTimer2Id);
   result.FinalRound = form.Tracker.CurrentRound();
   result.FinalSight = form.Tracker.LastSight();
-  if (std::getenv("QV_REPLAY_DEBUG") != nullptr) {
-    std::fprintf(stderr, "ticks %d + %d, played %d, skipped %lld ms\n", result.FastTicks,
-                 result.SlowTicks, result.PlayedTicks, static_cast<long long>(result.SkippedTime));
-  }
   CompareWithRecorded(result);
   return result;
+}
+
+std::optional<PixelImage> ScreenAt(const Recording& recording, std::int64_t time, const Rect& rect,
+                                   ReadError& error) {
+  ReplayResult result;
+  SimDesktop desktop(recording.ScreenWidth, recording.ScreenHeight);
+  Scene scene(desktop, recording, result);
+  for (std::size_t i = 0; i < recording.Lines.size() && recording.Lines[i].Time <= time; ++i) {
+    scene.Apply(i);
+    if (result.Error) {
+      error = *result.Error;
+      return std::nullopt;
+    }
+  }
+  PixelImage pixels;
+  desktop.CaptureScreenRect(rect, pixels);
+  return pixels;
 }
 
 }  // namespace qv::replay

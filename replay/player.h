@@ -87,7 +87,16 @@ struct ReplayResult {
   Sight FinalSight;
 };
 
+// With QV_REPLAY_EVERY_TICK set in the environment, every tick is played
+// whatever `options` say (to compare by hand).
 ReplayResult Replay(const Recording& recording, const ReplayOptions& options = {});
+
+// The screen as the replay shows it once every line up to `time` has been
+// applied, with nothing else on it (no counter): the pixels that a capture
+// of `rect` reads then. nullopt with `error` set where the replay would stop
+// with an error.
+std::optional<PixelImage> ScreenAt(const Recording& recording, std::int64_t time, const Rect& rect,
+                                   ReadError& error);
 
 // The cards of a rank list as the trace prints them, e.g. "RJ 2 2 A 10 3".
 std::string CardsText(const std::vector<int>& ranks);
