@@ -124,6 +124,7 @@ struct SimDesktop::Window {
   DpiAwareness Awareness = DpiAwareness::kUnaware;
   PixelImage Pixels;
   Painter Paint;
+  CanvasPainter PaintOnto;
   std::vector<WindowHandle> Children;  // front first
 };
 
@@ -352,6 +353,13 @@ bool SimDesktop::SetWindowPainter(WindowHandle window, Painter painter) {
   return true;
 }
 
+bool SimDesktop::SetWindowCanvasPainter(WindowHandle window, CanvasPainter painter) {
+  Window* w = Find(window);
+  if (w == nullptr) return false;
+  w->PaintOnto = std::move(painter);
+  return true;
+}
+
 std::vector<WindowHandle> SimDesktop::TopLevelWindows() const {
   return z_order_;
 }
@@ -437,7 +445,13 @@ void SimDesktop::PaintWindow(const Window& window, std::int64_t origin_x, std::i
                       shown.Right - canvas_rect.Left, shown.Bottom - canvas_rect.Top};
   const Box in_window{shown.Left - origin_x, shown.Top - origin_y, shown.Right - origin_x,
                       shown.Bottom - origin_y};
-  if (window.Paint) {
+  if (window.PaintOnto) {
+    window.PaintOnto(
+        Rect{static_cast<std::int32_t>(in_window.Left), static_cast<std::int32_t>(in_window.Top),
+             static_cast<std::int32_t>(in_window.Right),
+             static_cast<std::int32_t>(in_window.Bottom)},
+        canvas, static_cast<int>(on_canvas.Left), static_cast<int>(on_canvas.Top));
+  } else if (window.Paint) {
     // Drawn in memory kept from capture to capture: a fresh image of a
     // strip's size is fresh pages from the system at every look.
     PixelImage& drawn = paint_scratch_;

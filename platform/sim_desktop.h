@@ -53,6 +53,11 @@ class SimDesktop : public Platform {
   // sized to the area and filled with the window's background; out (0, 0) is
   // the window pixel (area.Left, area.Top).
   using Painter = std::function<void(const Rect& area, PixelImage& out)>;
+  // The same drawn straight onto the capture, without the picture of the
+  // area's size in between: the window's pixels of `area` go onto `canvas`
+  // with the area's top-left at (x, y), all of it inside the canvas, and the
+  // painter paints every pixel of the area, background included.
+  using CanvasPainter = std::function<void(const Rect& area, PixelImage& canvas, int x, int y)>;
 
   explicit SimDesktop(int screen_width = 1920, int screen_height = 1080);
   ~SimDesktop() override;
@@ -112,6 +117,8 @@ class SimDesktop : public Platform {
   bool SetWindowBackground(WindowHandle window, Colour colour);
   bool SetWindowPixels(WindowHandle window, PixelImage pixels);
   bool SetWindowPainter(WindowHandle window, Painter painter);
+  // Takes precedence over both.
+  bool SetWindowCanvasPainter(WindowHandle window, CanvasPainter painter);
   // Hands the window's picture back (the window shows its background from
   // then on), so that a caller drawing many pictures can reuse its memory;
   // an empty image for a window that is gone.

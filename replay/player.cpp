@@ -155,30 +155,39 @@ class SceneWindow {
     tiles_.clear();
   }
 
-  void Paint(const Rect& area, PixelImage& out) {
-    if (placed_.empty() && tiles_.empty()) return;  // black throughout, as `out` comes
+  // The pixels of `area` onto `canvas` at (x, y).
+  void Paint(const Rect& area, PixelImage& canvas, int x, int y) {
+    if (placed_.empty() && tiles_.empty()) {
+      canvas.FillRect(x, y, x + area.Right - area.Left, y + area.Bottom - area.Top,
+                      kUnseenBackground);
+      return;
+    }
+    constexpr std::size_t kPixel = PixelImage::kBytesPerPixel;
+    const std::size_t canvas_stride = static_cast<std::size_t>(canvas.Width()) * kPixel;
+    const std::size_t tile_stride = std::size_t{kTileSide} * kPixel;
     const int first_column = area.Left / kTileSide;
     const int first_row = area.Top / kTileSide;
     for (int row = first_row; row * kTileSide < area.Bottom; ++row) {
       for (int column = first_column; column * kTileSide < area.Right; ++column) {
         const Tile& tile = Bring(column, row);
-        if (tile.Pixels.Empty()) continue;
         const Rect place = TileRect(column, row);
         const int left = std::max(place.Left, area.Left);
         const int right = std::min(place.Right, area.Right);
         const int top = std::max(place.Top, area.Top);
         const int bottom = std::min(place.Bottom, area.Bottom);
-        constexpr std::size_t kPixel = PixelImage::kBytesPerPixel;
-        const std::size_t out_stride = static_cast<std::size_t>(out.Width()) * kPixel;
-        const std::size_t tile_stride = std::size_t{kTileSide} * kPixel;
+        const int to_x = x + left - area.Left;
+        const int to_y = y + top - area.Top;
+        if (tile.Pixels.Empty()) {
+          canvas.FillRect(to_x, to_y, to_x + right - left, to_y + bottom - top, kUnseenBackground);
+          continue;
+        }
         const std::size_t bytes = static_cast<std::size_t>(right - left) * kPixel;
-        std::uint8_t* to = out.Bytes().data() +
-                           static_cast<std::size_t>(top - area.Top) * out_stride +
-                           static_cast<std::size_t>(left - area.Left) * kPixel;
+        std::uint8_t* to = canvas.Bytes().data() + static_cast<std::size_t>(to_y) * canvas_stride +
+                           static_cast<std::size_t>(to_x) * kPixel;
         const std::uint8_t* from = tile.Pixels.Bytes().data() +
                                    static_cast<std::size_t>(top - place.Top) * tile_stride +
                                    static_cast<std::size_t>(left - place.Left) * kPixel;
-        for (int y = top; y < bottom; ++y, to += out_stride, from += tile_stride)
+        for (int y_at = top; y_at < bottom; ++y_at, to += canvas_stride, from += tile_stride)
           std::memcpy(to, from, bytes);
       }
     }
@@ -291,11 +300,12 @@ class Scene {
       window = std::make_unique<SceneWindow>(tiles_);
       window->Handle = desktop_.AddWindow(line.Bounds, kUnseenBackground);
       SceneWindow* self = window.get();
-      desktop_.SetWindowPainter(window->Handle, [this, self](const Rect& area, PixelImage& out) {
-        ++tiles_.Reads;
-        self->Paint(area, out);
-        if (tiles_.Bytes > kWindowPixelCacheBytes) DropUnread();
-      });
+      desktop_.SetWindowCanvasPainter(
+          window->Handle, [this, self](const Rect& area, PixelImage& canvas, int x, int y) {
+            ++tiles_.Reads;
+            self->Paint(area, canvas, x, y);
+            if (tiles_.Bytes > kWindowPixelCacheBytes) DropUnread();
+          });
       return;
     }
     // A window of a new size is drawn anew by its program: what it showed

@@ -21,4 +21,8 @@ int FuzzPicture(const std::uint8_t* data, std::size_t size);
 // folder reader and the decoding of its pictures.
 int FuzzReplayFolder(const std::uint8_t* data, std::size_t size);
 
+// An arbitrary replay folder read and, when the reader takes it, played
+// through the counter as the replay tool plays it.
+int FuzzReplayPlayer(const std::uint8_t* data, std::size_t size);
+
 }  // namespace qv::fuzz
