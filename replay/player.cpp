@@ -381,10 +381,11 @@ Cause CauseOf(RunKind kind) {
 // What the ticks read and decide besides the screen: the round, what the
 // fast tick saw, the window's rectangle and the columns. The rest of the
 // tracker is either output (the readings, the slots, the unread cards of a
-// tick) or never read (the strips' pixels outside the parts a look copies);
-// its count of a gone round's unread cards changes only with the round. The
-// form's hint, mark and rendering follow from these, and a tick that
-// changes them presents or hands over a hint, which the desktop counts.
+// tick) or never read (the strips' pixels outside the parts a look copies,
+// how much more than its part a look copied); its count of a gone round's
+// unread cards is read only while the sight shows it. The form's hint, mark
+// and rendering follow from these, and a tick that changes them presents or
+// hands over a hint, which the desktop counts.
 struct TickState {
   Round TrackerRound;
   Sight LastSight;
@@ -400,33 +401,35 @@ TickState StateOf(const TForm1& form, const SimDesktop& desktop) {
                    form.Display.Shown(),        desktop.PresentCount(),   desktop.HintUpdates()};
 }
 
-// The idle skip. After each tick that changed nothing (TickState before and
-// after alike, no card unread), the timers' phases are noted; when they
-// come back to phases noted since the last change of anything (a tick that
-// changed something, a line applied), the stretch between the two notes is
-// a whole round of ticks that changes nothing, and the ticks from here on
-// repeat it exactly (every tick in it started from the same state over the
-// same screen, and a tick reads nothing else: no clock, no counter of its
-// own). So the clock jumps by as many whole rounds as end before the next
-// line is due and the replay's end. A tick that waits belongs to the round
-// like any other: its wait is part of the phases.
+// The idle skip. After each tick that made no event (the columns as they
+// were, no card unread), the tick state and the timers' phases are noted;
+// when both come back to what was noted since the last event or line
+// applied, the stretch between the two notes is a round of ticks that the
+// unchanged screen repeats exactly from here on: every tick starts from the
+// state the same tick started from a round before, over the same screen,
+// and a tick reads nothing else (no clock, no counter of its own). The
+// state may go round within the stretch (a new-round check that fires at
+// every other look, say); a tick that waits belongs to the round like any
+// other, its wait part of the phases. So the clock jumps by as many whole
+// rounds as end before the next line is due and before the replay's end.
 class IdleSkip {
  public:
   IdleSkip(SimDesktop& desktop, std::int64_t end_time, ReplayResult& result)
       : desktop_(desktop), end_time_(end_time), result_(result) {}
 
-  // After a tick: `quiet` when it changed nothing.
-  void AfterTick(bool quiet) {
-    if (!quiet || desktop_.PendingScheduled() != pending_) {
+  // After a tick: `state` the tick state it left, `eventless` when it made
+  // no event.
+  void AfterTick(bool eventless, const TickState& state) {
+    if (!eventless || desktop_.PendingScheduled() != pending_) {
       marks_.clear();
       pending_ = desktop_.PendingScheduled();
-      if (!quiet) return;
+      if (!eventless) return;
     }
-    Mark mark{desktop_.TimerPhases(), desktop_.Now(), {}};
+    Mark mark{state, desktop_.TimerPhases(), desktop_.Now(), {}};
     for (const SimDesktop::TimerPhase& phase : mark.Phases)
       mark.Fires[phase.Id] = desktop_.TimerFires(phase.Id);
     for (const Mark& earlier : marks_) {
-      if (earlier.Phases != mark.Phases) continue;
+      if (earlier.Phases != mark.Phases || !(earlier.State == mark.State)) continue;
       Jump(earlier, mark);
       marks_.clear();
       return;
@@ -440,6 +443,7 @@ class IdleSkip {
   static constexpr std::size_t kMostMarks = 64;
 
   struct Mark {
+    TickState State;
     std::vector<SimDesktop::TimerPhase> Phases;
     std::int64_t Time = 0;
     std::map<int, int> Fires;
@@ -481,8 +485,6 @@ class TickObserver : public PlatformClient {
     const TallyColumns before = form_.Display.Shown();
     const bool hand_read = form_.Tracker.CurrentRound().HandRead;
     const bool landlord_done = form_.Tracker.CurrentRound().LandlordCardsDone;
-    TickState state_before;
-    if (skip_ != nullptr) state_before = StateOf(form_, desktop_);
     ++result_.PlayedTicks;
     form_.OnTimer(timer_id);
     const TallyColumns after = form_.Display.Shown();
@@ -490,8 +492,8 @@ class TickObserver : public PlatformClient {
     for (const UnreadCard& card : unread)
       ++UnreadOf(result_.Unread, card.Where);
     if (skip_ != nullptr) {
-      skip_->AfterTick(unread.empty() && !desktop_.QuitRequested() &&
-                       StateOf(form_, desktop_) == state_before);
+      skip_->AfterTick(after == before && unread.empty() && !desktop_.QuitRequested(),
+                       StateOf(form_, desktop_));
     }
     if (after == before && unread.empty()) return;
     if (after != before) result_.States.push_back(after);

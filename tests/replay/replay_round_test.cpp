@@ -399,6 +399,15 @@ TEST(ReplaySkipTest, SkippingIdleRoundsGivesTheSameReplayAsEveryTick) {
     SCOPED_TRACE("wine-round");
     skip::ExpectSameWithAndWithoutSkip(ReadBack(QV_TEST_DATA_DIR "/replay/wine-round"));
   }
+  // A hand strip (found by the fuzzer) over which the new-round check fires
+  // at every other look: the state goes round two values while the screen
+  // stays, and the rounds are skipped all the same.
+  {
+    SCOPED_TRACE("cycling-look");
+    const ReplayResult replay =
+        skip::ExpectSameWithAndWithoutSkip(ReadBack(QV_TEST_DATA_DIR "/../replay/cycling-look"));
+    EXPECT_GT(replay.SkippedTime, 60'000);
+  }
   // Recorded rounds of the simulated table: one round, two in a row, and a
   // table that moves, is covered and hides.
   const Stage moves = [](SimDesktop& desktop, SimulatedGame& game) {
