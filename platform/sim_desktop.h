@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -333,7 +334,8 @@ class SimDesktop : public Platform {
   int screen_height_;
   Colour desktop_colour_ = MakeColour(0, 0, 0);
 
-  std::map<WindowHandle, std::unique_ptr<Window>> windows_;
+  // Looked up at every window of every walk of the z-order: hashed.
+  std::unordered_map<WindowHandle, std::unique_ptr<Window>> windows_;
   std::vector<WindowHandle> z_order_;  // top-level windows, front first
   WindowHandle next_handle_ = 0x10010;
 
