@@ -711,8 +711,8 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
   return result;
 }
 
-std::optional<PixelImage> ScreenAt(const Recording& recording, std::int64_t time, const Rect& rect,
-                                   ReadError& error) {
+std::optional<std::vector<PixelImage>> ScreenAt(const Recording& recording, std::int64_t time,
+                                                const std::vector<Rect>& rects, ReadError& error) {
   ReplayResult result;
   SimDesktop desktop(recording.ScreenWidth, recording.ScreenHeight);
   Scene scene(desktop, recording, result);
@@ -723,9 +723,10 @@ std::optional<PixelImage> ScreenAt(const Recording& recording, std::int64_t time
       return std::nullopt;
     }
   }
-  PixelImage pixels;
-  desktop.CaptureScreenRect(rect, pixels);
-  return pixels;
+  std::vector<PixelImage> shots(rects.size());
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    desktop.CaptureScreenRect(rects[i], shots[i]);
+  return shots;
 }
 
 }  // namespace qv::replay

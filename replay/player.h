@@ -41,11 +41,11 @@ struct TraceEvent {
 // folder that needs more is refused at the line where it would. A recording
 // never comes near it: its pictures are strips of a table window, a few
 // hundred KB each decoded, and each is covered by the next copy of its strip.
-inline constexpr std::size_t kMaxHeldPictureBytes = 128u * 1000 * 1000;
+inline constexpr std::size_t kMaxHeldPictureBytes = 110u * 1000 * 1000;
 // The windows' pixels that the looks have read, kept ready for the next
 // look; beyond this the least recently read are dropped and painted again
 // from the windows' pictures when read again.
-inline constexpr std::size_t kWindowPixelCacheBytes = 48u * 1000 * 1000;
+inline constexpr std::size_t kWindowPixelCacheBytes = 32u * 1000 * 1000;
 
 struct ReplayOptions {
   // Between two lines of the index the screen does not change: once a whole
@@ -92,11 +92,11 @@ struct ReplayResult {
 ReplayResult Replay(const Recording& recording, const ReplayOptions& options = {});
 
 // The screen as the replay shows it once every line up to `time` has been
-// applied, with nothing else on it (no counter): the pixels that a capture
-// of `rect` reads then. nullopt with `error` set where the replay would stop
-// with an error.
-std::optional<PixelImage> ScreenAt(const Recording& recording, std::int64_t time, const Rect& rect,
-                                   ReadError& error);
+// applied, with nothing else on it (no counter): the pixels that captures of
+// `rects` read then, one after the other. nullopt with `error` set where the
+// replay would stop with an error.
+std::optional<std::vector<PixelImage>> ScreenAt(const Recording& recording, std::int64_t time,
+                                                const std::vector<Rect>& rects, ReadError& error);
 
 // The cards of a rank list as the trace prints them, e.g. "RJ 2 2 A 10 3".
 std::string CardsText(const std::vector<int>& ranks);

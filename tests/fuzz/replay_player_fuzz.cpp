@@ -252,10 +252,10 @@ int FuzzReplayPlayer(const std::uint8_t* data, std::size_t size) {
   }
   if (result.Error || !compare) return 0;
   if (const std::optional<PixelImage> plain = PlainScreen(*recording)) {
-    const std::optional<PixelImage> shown =
+    const std::optional<std::vector<PixelImage>> shown =
         replay::ScreenAt(*recording, recording->Lines.back().Time,
-                         Rect{0, 0, plain->Width(), plain->Height()}, error);
-    Check(shown.has_value() && *shown == *plain);
+                         {Rect{0, 0, plain->Width(), plain->Height()}}, error);
+    Check(shown.has_value() && shown->front() == *plain);
   }
   return 0;
 }

@@ -589,15 +589,56 @@ TEST(ReplaySceneTest, WindowsShowTheNewestPictureAtEveryPixel) {
     }
     ReadError error;
     // The whole screen, and a part of it as a strip is copied.
-    for (const Rect& rect : {Rect{0, 0, 640, 480}, Rect{117, 131, 349, 268}}) {
-      const std::optional<PixelImage> shown = ScreenAt(recording, time, rect, error);
-      ASSERT_TRUE(shown.has_value()) << error.Describe();
-      const PixelImage whole = reference.Screen(640, 480);
+    const std::vector<Rect> rects{{0, 0, 640, 480}, {117, 131, 349, 268}};
+    const std::optional<std::vector<PixelImage>> shown = ScreenAt(recording, time, rects, error);
+    ASSERT_TRUE(shown.has_value()) << error.Describe();
+    const PixelImage whole = reference.Screen(640, 480);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      const Rect& rect = rects[i];
       PixelImage expected(rect.Right - rect.Left, rect.Bottom - rect.Top, 0);
       Blit(whole, expected, -rect.Left, -rect.Top);
-      EXPECT_TRUE(*shown == expected);
+      EXPECT_TRUE((*shown)[i] == expected) << i;
     }
   }
+}
+
+TEST(ReplaySceneTest, PixelsDroppedFromTheCacheArePaintedAgainAlike) {
+  // Looks at two parts of a large window that together read more than the
+  // cache keeps: the first part's tiles go for the second's, and read again
+  // they come back the same, pictures over pictures included.
+  const fs::path folder = FreshFolder("cache");
+  fs::create_directories(folder);
+  PixelImage big(3000, 3000, MakeColour(10, 20, 30));
+  for (int i = 0; i < 3000; i += 7)
+    big.FillRect(i, 0, i + 3, 3000, MakeColour(i % 256, 99, 1));
+  std::vector<std::uint8_t> png;
+  ASSERT_TRUE(EncodePng(big, png, PngEncoding::kFast));
+  std::ofstream(folder / "big.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  ASSERT_TRUE(WritePng((folder / "small.png").string(), PixelImage(50, 40, MakeColour(0, 255, 0))));
+  {
+    std::ofstream out(folder / std::string(kIndexFileName), std::ios::binary);
+    out << kHeaderLine << "\n0 screen 8000 4000\n0 window 1 0 0 7000 3500\n"
+        << "1 picture 1 big.png 0 0\n2 picture 1 big.png 3500 100\n"
+        << "3 picture 1 small.png 2990 77\n";
+  }
+  const Recording recording = ReadBack(folder);
+  // Each part is 2000 x 3000 pixels, 18 MB: both together more than the
+  // cache keeps.
+  static_assert(2 * 2000 * 3000 * 3 > kWindowPixelCacheBytes);
+  const Rect first{1500, 0, 3500, 3000};
+  const Rect second{4000, 400, 6000, 3400};
+  ReadError error;
+  const auto shots = ScreenAt(recording, 3, {first, second, first, second}, error);
+  ASSERT_TRUE(shots.has_value()) << error.Describe();
+  EXPECT_TRUE((*shots)[0] == (*shots)[2]);
+  EXPECT_TRUE((*shots)[1] == (*shots)[3]);
+  const auto alone = ScreenAt(recording, 3, {second}, error);
+  ASSERT_TRUE(alone.has_value());
+  EXPECT_TRUE(alone->front() == (*shots)[1]);
+  EXPECT_EQ((*shots)[0].Pixel(2990 - 1500 + 1, 78), MakeColour(0, 255, 0));
+  EXPECT_EQ((*shots)[0].Pixel(0, 0), big.Pixel(1500, 0));
+  EXPECT_EQ((*shots)[1].Pixel(0, 0), big.Pixel(500, 300));
 }
 
 TEST(ReplaySceneTest, HeldPicturesHaveALimitAndTheFolderIsRefusedAtIt) {
