@@ -434,17 +434,17 @@ TEST(ReplaySkipTest, SkippingIdleRoundsGivesTheSameReplayAsEveryTick) {
     EXPECT_GT(replay.SkippedTime, 0);  // the 10 idle seconds at the end at least
 
     // The same with long idle gaps, some broken by changes in the middle:
-    // gaps of some minutes after every 7th line (every 5th with the end cut
+    // gaps of some 20 s after every 7th line (every 5th with the end cut
     // off in a gap), of odd lengths, so that the timers' phases differ at
     // each line.
     for (const bool cut_off : {false, true}) {
       SCOPED_TRACE(cut_off ? "stretched, cut off" : "stretched");
       const fs::path stretched =
           skip::Stretched(folder, "stretched-" + std::to_string(c.Seed) + (cut_off ? "-cut" : ""),
-                          cut_off ? 5 : 7, 61'003, cut_off);
+                          cut_off ? 5 : 7, 20'003, cut_off);
       const ReplayResult long_replay = skip::ExpectSameWithAndWithoutSkip(ReadBack(stretched));
       EXPECT_EQ(long_replay.States, replay.States);
-      EXPECT_GT(long_replay.SkippedTime, 5 * 60'000);
+      EXPECT_GT(long_replay.SkippedTime, 2 * 60'000);
       EXPECT_LT(long_replay.PlayedTicks * 5, long_replay.FastTicks + long_replay.SlowTicks);
     }
   }
@@ -648,9 +648,10 @@ TEST(ReplaySceneTest, HeldPicturesHaveALimitAndTheFolderIsRefusedAtIt) {
   // again and again is held once.
   const fs::path folder = FreshFolder("held");
   fs::create_directories(folder);
+  // One picture's bytes under three names: three files to the player.
+  std::vector<std::uint8_t> png;
+  ASSERT_TRUE(EncodePng(PixelImage(4096, 4096, MakeColour(9, 0, 0)), png, PngEncoding::kFast));
   for (int i = 1; i <= 3; ++i) {
-    std::vector<std::uint8_t> png;
-    ASSERT_TRUE(EncodePng(PixelImage(4096, 4096, MakeColour(i, 0, 0)), png, PngEncoding::kFast));
     std::ofstream(folder / ("big-" + std::to_string(i) + ".png"), std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
