@@ -17,7 +17,9 @@
 #   changes-1mb     1 MB: a line every 700 ms that moves the table window,
 #                   and the hand strip shown at each move
 #   gaps-1mb        1 MB: changes spread over 1e9 ms, a line every 36 s
-#   windows-1mb     1 MB: 37,000 windows of their own, none at the centre
+#   windows-1mb     1 MB: a window more every 100 ms, 30,000 in the end, all
+#                   small, in front of the table and away from the centre
+#   lines-1mb       1 MB of the shortest line, "1 none"
 #
 #   bench/replay_costs.sh [REPLAY-EXE [DIR]]
 # REPLAY-EXE defaults to build/release/replay/replay. Needs python3 and
@@ -94,15 +96,18 @@ lines, n = fill([], lambda i: "%d window 1 %d 42 %d 725\n%d picture 1 strip.png 
 folder("changes-1mb", lines + ["%d end\n" % (700 * n)], [(strip, "strip.png")])
 lines, n = fill([table], lambda i: "%d picture 1 strip.png %d 525\n" % (36000 * (i + 1), 88 + i % 5))
 folder("gaps-1mb", lines + ["%d end\n" % (36000 * (n + 1))], [(strip, "strip.png")])
-lines, n = fill([table], lambda i: "1 window %d %d 0 %d 20\n" % (i + 2, i % 600, i % 600 + 20))
-folder("windows-1mb", lines + ["2 end\n"])
+lines, n = fill([table, "0 picture 1 strip.png 90 525\n"],
+                lambda i: "%d window %d %d 0 %d 20\n" % (100 * (i + 1), i + 2, i % 600, i % 600 + 20))
+folder("windows-1mb", lines + ["%d end\n" % (100 * (n + 2))], [(strip, "strip.png")])
+lines, n = fill([], lambda i: "1 none\n")
+folder("lines-1mb", lines + ["2 end\n"])
 PY
   touch "$dir/.made"
 fi
 
 printf '%-14s %9s %5s %9s %10s\n' folder size exit seconds "peak MB"
 for name in idle-empty idle-table places-100k big-1000 same-100k big-many-1mb read-1mb \
-  changes-1mb gaps-1mb windows-1mb; do
+  changes-1mb gaps-1mb windows-1mb lines-1mb; do
   size=$(find "$dir/$name" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
   set +e
   /usr/bin/time -v -o "$dir/$name.time" timeout "${QV_COST_TIMEOUT:-600}" "$exe" "$dir/$name" \
