@@ -13,6 +13,8 @@ namespace {
 // Beyond this a capture is refused (0 x 0), as a display driver refuses a
 // bitmap it cannot allocate: 64 M pixels, more than an 8K screen.
 constexpr std::int64_t kMaxCapturePixels = std::int64_t{1} << 26;
+// What the painters' drawing memory keeps between captures.
+constexpr std::size_t kKeptPaintBytes = std::size_t{4} << 20;
 
 constexpr Colour kFaceColour = MakeColour(240, 240, 240);
 constexpr Colour kFrameOutline = MakeColour(100, 100, 100);
@@ -122,6 +124,7 @@ struct SimDesktop::Window {
   DpiAwareness Awareness = DpiAwareness::kUnaware;
   PixelImage Pixels;
   Painter Paint;
+  CanvasPainter PaintOnto;
   std::vector<WindowHandle> Children;  // front first
 };
 
@@ -350,6 +353,13 @@ bool SimDesktop::SetWindowPainter(WindowHandle window, Painter painter) {
   return true;
 }
 
+bool SimDesktop::SetWindowCanvasPainter(WindowHandle window, CanvasPainter painter) {
+  Window* w = Find(window);
+  if (w == nullptr) return false;
+  w->PaintOnto = std::move(painter);
+  return true;
+}
+
 std::vector<WindowHandle> SimDesktop::TopLevelWindows() const {
   return z_order_;
 }
@@ -435,15 +445,26 @@ void SimDesktop::PaintWindow(const Window& window, std::int64_t origin_x, std::i
                       shown.Right - canvas_rect.Left, shown.Bottom - canvas_rect.Top};
   const Box in_window{shown.Left - origin_x, shown.Top - origin_y, shown.Right - origin_x,
                       shown.Bottom - origin_y};
-  if (window.Paint) {
-    PixelImage drawn(static_cast<int>(in_window.Right - in_window.Left),
-                     static_cast<int>(in_window.Bottom - in_window.Top), window.Background);
+  if (window.PaintOnto) {
+    window.PaintOnto(
+        Rect{static_cast<std::int32_t>(in_window.Left), static_cast<std::int32_t>(in_window.Top),
+             static_cast<std::int32_t>(in_window.Right),
+             static_cast<std::int32_t>(in_window.Bottom)},
+        canvas, static_cast<int>(on_canvas.Left), static_cast<int>(on_canvas.Top));
+  } else if (window.Paint) {
+    // Drawn in memory kept from capture to capture: a fresh image of a
+    // strip's size is fresh pages from the system at every look.
+    PixelImage& drawn = paint_scratch_;
+    drawn.SetSize(static_cast<int>(in_window.Right - in_window.Left),
+                  static_cast<int>(in_window.Bottom - in_window.Top), window.Background);
     window.Paint(
         Rect{static_cast<std::int32_t>(in_window.Left), static_cast<std::int32_t>(in_window.Top),
              static_cast<std::int32_t>(in_window.Right),
              static_cast<std::int32_t>(in_window.Bottom)},
         drawn);
     CopyInto(drawn, 0, 0, canvas, on_canvas);
+    // A strip's size is kept; a large copy's memory goes back.
+    if (drawn.Bytes().size() > kKeptPaintBytes) drawn = PixelImage();
   } else {
     // The background shows only where the pixels do not reach.
     if (in_window.Right > window.Pixels.Width() || in_window.Bottom > window.Pixels.Height())
@@ -557,7 +578,7 @@ int SimDesktop::OpenCaptureResources() const {
 // --- Clock, timers, loops --------------------------------------------------------
 
 void SimDesktop::Sleep(std::uint32_t milliseconds) {
-  sleeps_.push_back({now_, milliseconds});
+  if (keep_sleeps_) sleeps_.push_back({now_, milliseconds});
   now_ += milliseconds;
 }
 
@@ -573,6 +594,34 @@ void SimDesktop::KillTimer(int id) {
 int SimDesktop::TimerFires(int id) const {
   const auto it = timer_fires_.find(id);
   return it == timer_fires_.end() ? 0 : it->second;
+}
+
+std::vector<SimDesktop::TimerPhase> SimDesktop::TimerPhases() const {
+  std::vector<TimerPhase> phases;
+  for (const auto& [id, t] : timers_) {
+    int order = 0;
+    for (const auto& [other_id, other] : timers_)
+      order += other.Due == t.Due && other.Sequence < t.Sequence;
+    phases.push_back({id, t.Interval, t.Due - now_, order});
+  }
+  return phases;
+}
+
+SimTime SimDesktop::NextScheduledTime() const {
+  return scheduled_order_.empty() ? std::numeric_limits<SimTime>::max()
+                                  : std::get<0>(*scheduled_order_.begin());
+}
+
+void SimDesktop::SkipAhead(SimTime shift, const std::map<int, int>& fires) {
+  if (shift <= 0) return;
+  now_ += shift;
+  // Each timer keeps its place against the clock, and its order among
+  // timers due together: the ticks after the skip fall at exactly the times
+  // they would have had.
+  for (auto& [id, t] : timers_)
+    t.Due += shift;
+  for (const auto& [id, n] : fires)
+    timer_fires_[id] += n;
 }
 
 int SimDesktop::ScheduleAt(SimTime time, std::function<void()> callback) {

@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -53,6 +54,11 @@ class SimDesktop : public Platform {
   // sized to the area and filled with the window's background; out (0, 0) is
   // the window pixel (area.Left, area.Top).
   using Painter = std::function<void(const Rect& area, PixelImage& out)>;
+  // The same drawn straight onto the capture, without the picture of the
+  // area's size in between: the window's pixels of `area` go onto `canvas`
+  // with the area's top-left at (x, y), all of it inside the canvas, and the
+  // painter paints every pixel of the area, background included.
+  using CanvasPainter = std::function<void(const Rect& area, PixelImage& canvas, int x, int y)>;
 
   explicit SimDesktop(int screen_width = 1920, int screen_height = 1080);
   ~SimDesktop() override;
@@ -112,6 +118,8 @@ class SimDesktop : public Platform {
   bool SetWindowBackground(WindowHandle window, Colour colour);
   bool SetWindowPixels(WindowHandle window, PixelImage pixels);
   bool SetWindowPainter(WindowHandle window, Painter painter);
+  // Takes precedence over both.
+  bool SetWindowCanvasPainter(WindowHandle window, CanvasPainter painter);
   // Hands the window's picture back (the window shows its background from
   // then on), so that a caller drawing many pictures can reuse its memory;
   // an empty image for a window that is gone.
@@ -151,8 +159,35 @@ class SimDesktop : public Platform {
     SimTime At;  // when the sleep began
     std::uint32_t Milliseconds;
   };
+  // Every Sleep, unless told not to keep them: a replay, whose ticks may
+  // wait at every look for days of virtual time, keeps none.
   const std::vector<SleepRecord>& Sleeps() const { return sleeps_; }
   void ClearSleeps() { sleeps_.clear(); }
+  void KeepSleeps(bool keep) {
+    keep_sleeps_ = keep;
+    if (!keep) sleeps_.clear();
+  }
+
+  // Where each enabled timer stands against the clock: what decides, with
+  // the handlers, when the timers fire from now on.
+  struct TimerPhase {
+    int Id = 0;
+    std::uint32_t Interval = 0;
+    SimTime DueIn = 0;  // its next firing, from now (negative when late)
+    int Order = 0;      // its place among the timers due at the same time
+    friend bool operator==(const TimerPhase&, const TimerPhase&) = default;
+  };
+  // By timer id.
+  std::vector<TimerPhase> TimerPhases() const;
+  // When the next scheduled event falls due; the largest time when none is.
+  SimTime NextScheduledTime() const;
+  // Moves the clock and every timer by `shift`, as if each timer `id` had
+  // fired `fires[id]` more times on the way and the ticks had changed
+  // nothing: what a caller does that has seen the same stretch of ticks
+  // repeat (the same state, the same phases) and knows that no scheduled
+  // event falls due before the end of the shifted stretch. Nothing is run;
+  // scheduled events stay where they are.
+  void SkipAhead(SimTime shift, const std::map<int, int>& fires);
 
   // Run() ends at this time even without Quit (default: never). Run also
   // returns when nothing could ever happen again (no timer, no event).
@@ -299,7 +334,8 @@ class SimDesktop : public Platform {
   int screen_height_;
   Colour desktop_colour_ = MakeColour(0, 0, 0);
 
-  std::map<WindowHandle, std::unique_ptr<Window>> windows_;
+  // Looked up at every window of every walk of the z-order: hashed.
+  std::unordered_map<WindowHandle, std::unique_ptr<Window>> windows_;
   std::vector<WindowHandle> z_order_;  // top-level windows, front first
   WindowHandle next_handle_ = 0x10010;
 
@@ -314,6 +350,7 @@ class SimDesktop : public Platform {
   std::set<std::tuple<SimTime, std::uint64_t, int>> scheduled_order_;
   int next_scheduled_id_ = 1;
   std::vector<SleepRecord> sleeps_;
+  bool keep_sleeps_ = true;
   int dispatch_depth_ = 0;
   bool quit_ = false;
   int quit_count_ = 0;
@@ -342,6 +379,8 @@ class SimDesktop : public Platform {
   SimTime modal_timeout_ = kDefaultModalTimeout;
 
   CaptureResources resources_;
+  // What a painter draws into, before it is copied onto the capture.
+  mutable PixelImage paint_scratch_;
   int total_captures_ = 0;
   Rect last_capture_;
 };

@@ -5,6 +5,7 @@
 // is kept with its time and what caused it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,29 @@ struct TraceEvent {
   std::string Hint;
 };
 
+// What a replay may hold at once, so that no folder, however made, costs
+// more: the decoded pictures it must still be able to show (each picture
+// file from its first listing to its last, each picture shown until a newer
+// one covers it or its window goes or changes size), 3 bytes a pixel; a
+// folder that needs more is refused at the line where it would. A recording
+// never comes near it: its pictures are strips of a table window, a few
+// hundred KB each decoded, and each is covered by the next copy of its strip.
+inline constexpr std::size_t kMaxHeldPictureBytes = 110u * 1000 * 1000;
+// The windows' pixels that the looks have read, kept ready for the next
+// look; beyond this the least recently read are dropped and painted again
+// from the windows' pictures when read again.
+inline constexpr std::size_t kWindowPixelCacheBytes = 32u * 1000 * 1000;
+
+struct ReplayOptions {
+  // Between two lines of the index the screen does not change: once a whole
+  // round of both timers' ticks has left everything the ticks read as it
+  // was, every later tick until the next line does the same, and the clock
+  // jumps over those rounds (each timer by whole periods of that round, so
+  // the ticks after the jump fall at the times they would have had). Off,
+  // every tick is played: for the tests that hold the two against each other.
+  bool SkipIdleTicks = true;
+};
+
 struct ReplayResult {
   TallyColumns Final = FreshTallyColumns();
   // Cards seen but not named over the whole recording, by where they lay.
@@ -49,11 +73,30 @@ struct ReplayResult {
   std::vector<std::int64_t> RecordedTimes;
   bool RecordedMatches = true;
   std::string RecordedMismatch;  // the first difference, told
-  // A picture that could not be decoded ends the replay there.
+  // A picture that could not be decoded ends the replay there, as does a
+  // folder that needs more than kMaxHeldPictureBytes at once.
   std::optional<ReadError> Error;
+  // How often each timer fired (skipped rounds included), and how much of
+  // the virtual time was skipped.
+  int FastTicks = 0;
+  int SlowTicks = 0;
+  int PlayedTicks = 0;  // of those, the ticks that ran
+  std::int64_t SkippedTime = 0;
+  // The tracker at the end.
+  Round FinalRound;
+  Sight FinalSight;
 };
 
-ReplayResult Replay(const Recording& recording);
+// With QV_REPLAY_EVERY_TICK set in the environment, every tick is played
+// whatever `options` say (to compare by hand).
+ReplayResult Replay(const Recording& recording, const ReplayOptions& options = {});
+
+// The screen as the replay shows it once every line up to `time` has been
+// applied, with nothing else on it (no counter): the pixels that captures of
+// `rects` read then, one after the other. nullopt with `error` set where the
+// replay would stop with an error.
+std::optional<std::vector<PixelImage>> ScreenAt(const Recording& recording, std::int64_t time,
+                                                const std::vector<Rect>& rects, ReadError& error);
 
 // The cards of a rank list as the trace prints them, e.g. "RJ 2 2 A 10 3".
 std::string CardsText(const std::vector<int>& ranks);

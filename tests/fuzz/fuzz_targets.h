@@ -28,4 +28,8 @@ int FuzzFolderWriter(const std::uint8_t* data, std::size_t size);
 // Arbitrary bytes as the inspector's sidecar JSON through its reader.
 int FuzzSidecar(const std::uint8_t* data, std::size_t size);
 
+// An arbitrary replay folder read and, when the reader takes it, played
+// through the counter as the replay tool plays it.
+int FuzzReplayPlayer(const std::uint8_t* data, std::size_t size);
+
 }  // namespace qv::fuzz

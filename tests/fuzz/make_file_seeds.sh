@@ -85,3 +85,54 @@ seed every-kind "${head}# a comment, and a blank line
 5500 stop size limit of 200 MB reached
 5600 end
 " 000001-hand.png 000018-table.png
+
+# corpus/replay_player/: the same folders, played, and some that the
+# player's costs are about: long idle gaps with changes in them, one file
+# listed many times at one place and at others, a large picture at many
+# places on a large window that is then resized.
+players="$here/corpus/replay_player"
+mkdir -p "$players"
+cp "$folders"/* "$players/"
+big="$(mktemp -d)"
+trap 'rm -rf "$big"' EXIT
+convert -size 384x384 xc:black -define png:compression-level=9 PNG24:"$big/big.png"
+# player_seed NAME INDEX-TEXT FILE... (a FILE with a slash is taken as it is)
+player_seed() {
+  local name="$1" index="$2"
+  shift 2
+  {
+    printf '%s' "$index"
+    for file; do
+      if [[ "$file" == */* ]]; then
+        printf '\n=== %s\n' "$(basename "$file")"
+        cat "$file"
+      else
+        printf '\n=== %s\n' "$file"
+        cat "$rec/$file"
+      fi
+    done
+  } >"$players/$name"
+}
+player_seed idle-gaps "${head}126 window 1 306 42 1060 725
+3465 picture 1 000017-hand.png 90 525
+3600000 window 1 316 42 1070 725
+3600000 picture 1 000018-table.png 67 266
+7200000 none
+7203000 window 1 306 42 1060 725
+900000000 end
+" 000017-hand.png 000018-table.png
+player_seed same-places "${head}126 window 1 306 42 1060 725
+$(for t in $(seq 200 100 1500); do echo "$t picture 1 000017-hand.png 90 525"; done)
+1600 picture 1 000017-hand.png 91 525
+1700 picture 1 000017-hand.png 89 526
+1750 picture 1 000017-hand.png 90 525
+4000 end
+" 000017-hand.png
+player_seed big-places "${head}20 window 2 0 0 1500 1400
+$(for i in $(seq 0 9); do echo "$((i * 10 + 20)) picture 2 big.png $((i * 101)) $((i * 99))"; done)
+200 window 1 306 42 1060 725
+300 picture 1 000017-hand.png 90 525
+400 window 2 0 0 1400 1400
+500 picture 2 big.png 1 2
+3000 end
+" "$big/big.png" 000017-hand.png

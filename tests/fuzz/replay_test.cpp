@@ -105,6 +105,16 @@ TEST(FuzzReplay, FolderWriterTakesEverySeedAndRegression) {
   }
 }
 
+TEST(FuzzReplay, ReplayPlayerTakesEverySeedAndRegression) {
+  const auto inputs = Inputs("replay_player");
+  EXPECT_FALSE(inputs.empty());
+  for (const fs::path& input : inputs) {
+    SCOPED_TRACE(input.string());
+    const std::vector<std::uint8_t> data = Bytes(input);
+    EXPECT_EQ(FuzzReplayPlayer(data.data(), data.size()), 0);
+  }
+}
+
 // Inputs of no particular shape: empty, short, and all of one byte.
 TEST(FuzzReplay, DegenerateInputs) {
   for (const std::vector<std::uint8_t>& data :
@@ -117,6 +127,7 @@ TEST(FuzzReplay, DegenerateInputs) {
     EXPECT_EQ(FuzzReplayFolder(data.data(), data.size()), 0);
     EXPECT_EQ(FuzzSidecar(data.data(), data.size()), 0);
     EXPECT_EQ(FuzzFolderWriter(data.data(), data.size()), 0);
+    EXPECT_EQ(FuzzReplayPlayer(data.data(), data.size()), 0);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -239,6 +240,32 @@ TEST(SimDesktopCapture, PicturesAndPaintersGiveTheWindowContent) {
   EXPECT_EQ(asked, (std::vector<Rect>{{0, 0, 4, 3}, {1, 1, 4, 2}}));
 }
 
+TEST(SimDesktopCapture, CanvasPainterDrawsStraightOntoTheCapture) {
+  SimDesktop desk(6, 3);
+  desk.SetDesktopColour(kDesk);
+  desk.AddWindow({0, 0, 3, 3}, kA);
+  const WindowHandle painted = desk.AddWindow({2, 0, 6, 3}, kA);
+  std::vector<std::pair<Rect, std::pair<int, int>>> asked;
+  // Columns of the window alternate C and D.
+  desk.SetWindowCanvasPainter(painted, [&](const Rect& area, PixelImage& canvas, int x, int y) {
+    asked.push_back({area, {x, y}});
+    for (int row = area.Top; row < area.Bottom; ++row) {
+      for (int column = area.Left; column < area.Right; ++column) {
+        canvas.SetPixel(x + column - area.Left, y + row - area.Top, column % 2 == 0 ? kC : kD);
+      }
+    }
+  });
+  // It goes before a plain painter.
+  desk.SetWindowPainter(painted, [](const Rect&, PixelImage& out) { out.SetSize(0, 0); });
+  PixelImage shot;
+  desk.CaptureScreenRect({0, 0, 6, 3}, shot);
+  EXPECT_EQ(AsText(shot), (std::vector<std::string>{"AACDCD", "AACDCD", "AACDCD"}));
+  desk.CaptureScreenPart({1, 0, 9, 3}, {3, 1, 8, 2}, shot);
+  EXPECT_EQ(AsText(shot)[1], "###CD###");  // the part only, the screen ending at 6
+  EXPECT_EQ(asked, (std::vector<std::pair<Rect, std::pair<int, int>>>{{{0, 0, 4, 3}, {2, 0}},
+                                                                      {{2, 1, 4, 2}, {3, 1}}}));
+}
+
 TEST(SimDesktopCapture, ReversedOrEmptyRectGivesAnEmptyImage) {
   SimDesktop desk(10, 10);
   PixelImage shot(4, 4);
@@ -314,6 +341,66 @@ TEST(SimDesktopClock, SleepBlocksAndLateTimerExpiriesCoalesce) {
   ASSERT_EQ(desk.Sleeps().size(), 1u);
   EXPECT_EQ(desk.Sleeps()[0].At, 100);
   EXPECT_EQ(desk.Sleeps()[0].Milliseconds, 250u);
+}
+
+TEST(SimDesktopClock, SleepsAreKeptUnlessToldNot) {
+  SimDesktop desk;
+  desk.Sleep(10);
+  desk.KeepSleeps(false);
+  EXPECT_TRUE(desk.Sleeps().empty());  // what was kept goes too
+  desk.Sleep(20);
+  EXPECT_TRUE(desk.Sleeps().empty());
+  EXPECT_EQ(desk.Now(), 30);  // the clock moves all the same
+  desk.KeepSleeps(true);
+  desk.Sleep(5);
+  ASSERT_EQ(desk.Sleeps().size(), 1u);
+  EXPECT_EQ(desk.Sleeps()[0].At, 30);
+}
+
+// Two desktops run the same handlers, one of them skipping whole rounds:
+// from the skip on, both fire the same timers at the same times, counts
+// included, up to a scheduled event that neither skips.
+TEST(SimDesktopClock, SkippingWholeRoundsKeepsEveryTimerOnItsOwnTimes) {
+  const auto start = [](SimDesktop& desk, Recorder& rec) {
+    desk.SetClient(&rec);
+    desk.SetTimer(1, 100);
+    desk.SetTimer(2, 150);
+    // Timer 1 waits 30 ms at every tick, so timer 2 falls behind its grid.
+    rec.handlers[1] = [&desk] { desk.Sleep(30); };
+    desk.ScheduleAt(10'000, [] {});
+  };
+  SimDesktop played;
+  Recorder played_rec(played);
+  start(played, played_rec);
+  SimDesktop skipped;
+  Recorder skipped_rec(skipped);
+  start(skipped, skipped_rec);
+
+  // Both run a while, then the phases at 900 come back 300 later.
+  played.RunUntil(900);
+  skipped.RunUntil(900);
+  const std::vector<SimDesktop::TimerPhase> phases = skipped.TimerPhases();
+  ASSERT_EQ(phases.size(), 2u);
+  EXPECT_EQ(phases[0].Id, 1);
+  EXPECT_EQ(phases[0].Interval, 100u);
+  skipped.RunUntil(1200);
+  ASSERT_EQ(skipped.TimerPhases(), phases);
+  EXPECT_EQ(skipped.NextScheduledTime(), 10'000);
+  // 20 rounds of 300 ms, 3 and 2 firings each.
+  skipped_rec.fires.clear();
+  const SimTime at = skipped.Now();  // the tick at 1200 waited past it
+  skipped.SkipAhead(20 * 300, {{1, 60}, {2, 40}});
+  EXPECT_EQ(skipped.Now(), at + 6000);
+  EXPECT_EQ(skipped.TimerPhases(), phases);
+  played.RunUntil(7200);
+  played_rec.fires.clear();
+  played.RunUntil(12'000);
+  skipped.RunUntil(12'000);
+  EXPECT_EQ(skipped_rec.fires, played_rec.fires);
+  EXPECT_EQ(skipped.TimerFires(1), played.TimerFires(1));
+  EXPECT_EQ(skipped.TimerFires(2), played.TimerFires(2));
+  EXPECT_EQ(skipped.PendingScheduled(), 0u);
+  EXPECT_EQ(skipped.NextScheduledTime(), std::numeric_limits<SimTime>::max());
 }
 
 TEST(SimDesktopClock, SleepOutsideTheLoopFiresNothingAndRunsNothing) {
