@@ -117,8 +117,14 @@ class IndexChecker {
         }
         return {};
       case LineKind::kWindow: {
+        const bool known = windows_.count(line.Window) != 0;
+        if (!known && live_windows_ == kMaxLiveWindows) {
+          return Join("window ", line.Window, ": more than ", kMaxLiveWindows,
+                      " windows at once, more than any recording holds");
+        }
         KnownWindow& window = windows_[line.Window];
         if (window.Gone) return Join("window ", line.Window, " is gone already");
+        if (!known) ++live_windows_;
         window.Bounds = line.Bounds;
         return {};
       }
@@ -128,6 +134,7 @@ class IndexChecker {
           return Join("gone: no window ", line.Window);
         }
         it->second.Gone = true;
+        --live_windows_;
         return {};
       }
       case LineKind::kPicture:
@@ -176,6 +183,7 @@ class IndexChecker {
 
   Recording& recording_;
   std::map<int, KnownWindow> windows_;
+  int live_windows_ = 0;
   std::int64_t last_time_ = 0;
   bool stopped_ = false;
   bool ended_ = false;

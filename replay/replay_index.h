@@ -43,6 +43,11 @@ inline constexpr int kMaxPictureSide = 4096;
 inline constexpr std::int64_t kMaxCoordinate = 1'000'000;
 inline constexpr std::int64_t kMaxTime = 1'000'000'000;  // some eleven days
 inline constexpr int kMaxWindowId = 1'000'000;
+// Windows that exist at once, gone ones not counted: every look walks the
+// windows in front of the one it finds, so their number sets what a tick
+// costs. A recording notes only the windows that came under the screen
+// centre, some tens in an evening.
+inline constexpr int kMaxLiveWindows = 1000;
 inline constexpr int kMaxShownCount = 99;
 inline constexpr std::size_t kMaxLineLength = 1024;
 // Lines after the header, comments and blank lines not counted: a recording

@@ -209,6 +209,40 @@ TEST(ReplayFolderTest, BadFoldersAreNamedByFileAndLine) {
   }
 }
 
+// Windows that exist at once: as many as the limit are taken, one more is
+// refused at its line, and a gone window makes room for a new one.
+TEST(ReplayFolderTest, WindowsAtOnceAreHeldToTheirLimit) {
+  const auto windows = [](int count, int first_id) {
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+      lines += "100 window " + std::to_string(first_id + i) + " 0 0 20 20\n";
+    return lines;
+  };
+  const std::string head = "quorva-replay 1\n0 screen 1366 768\n";
+  const std::string full = head + windows(kMaxLiveWindows, 1);
+  const struct {
+    const char* Name;
+    std::string Index;
+    int RefusedLine;  // 0: taken
+  } cases[] = {
+      {"as many as the limit", full + "200 window 1 5 5 25 25\n", 0},
+      {"one more", full + windows(1, kMaxLiveWindows + 1), kMaxLiveWindows + 3},
+      {"one more after a gone one", full + "200 gone 7\n300 window 1001 0 0 20 20\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path folder = FreshFolder("live-windows");
+    WriteText(folder / "index.txt", c.Index);
+    ReadError error;
+    const std::optional<Recording> recording = ReadRecording(folder, error);
+    EXPECT_EQ(recording.has_value(), c.RefusedLine == 0) << error.Describe();
+    if (c.RefusedLine == 0) continue;
+    EXPECT_EQ(error.Line, c.RefusedLine);
+    EXPECT_NE(error.Message.find("more than 1000 windows at once"), std::string::npos)
+        << error.Message;
+  }
+}
+
 // The index or a picture that is no regular file of the folder: refused by
 // its kind before a byte of it is read, and nothing waits on a FIFO.
 TEST(ReplayFolderTest, FilesThatAreNoRegularFileOfTheFolderAreRefusedByKind) {
