@@ -607,21 +607,26 @@ DWORD Win32Platform::TimeToNextTimer() const {
 
 void Win32Platform::RunDueTimers() {
   if (system_loops_ > 0) return;
-  const ULONGLONG now = GetTickCount64();
-  // The earliest due first, each once in a pass however late it is: its
-  // next time, on its own grid, lies after `now`. A tick may open a modal
-  // box whose loop runs further passes, or set and kill timers: each time
+  // The timers due when the pass begins, the earliest first, each once
+  // however late it is. A timer's next time is the first of its own grid
+  // (its interval on from the time it was due) after the clock read when it
+  // is picked: a tick before it in the pass that waited leaves it no due
+  // time that has already gone by. One that comes due during the pass
+  // waits for the next, after the messages. A tick may open a modal box
+  // whose loop runs further passes, or set and kill timers: each time
   // round, the timers are looked at afresh.
+  const ULONGLONG pass = GetTickCount64();
   while (TimersLive()) {
     auto earliest = timers_.end();
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-      if (it->second.Due <= now &&
+      if (it->second.Due <= pass &&
           (earliest == timers_.end() || it->second.Due < earliest->second.Due)) {
         earliest = it;
       }
     }
     if (earliest == timers_.end()) return;
     TimerState& timer = earliest->second;
+    const ULONGLONG now = GetTickCount64();
     timer.Due += timer.Interval * ((now - timer.Due) / timer.Interval + 1);
     const int id = earliest->first;
     Guarded([this, id] { client_->OnTimer(id); });

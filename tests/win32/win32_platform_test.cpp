@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -357,6 +358,73 @@ TEST_F(Win32PlatformTest, TimersReachTheClientUntilKilled) {
   EXPECT_EQ(fired, 3);
   PumpMessages(100);
   EXPECT_EQ(fired, 3);
+}
+
+// Two timers whose first ticks wait longer than a period: when the slow
+// one's wait ends, the fast one has let three of its due times go by and
+// the slow one one of its own. Each fires once for what it missed, then
+// on its grid again: every fire of a timer lies in a later period of its
+// grid (counted from when it was set) than its fire before. A timer picked
+// after another's tick has waited reckons its next time from the clock
+// then, not from when the round of due timers began, so it is not due again
+// at once. Both ways round, as ties go to the lower id.
+TEST_F(Win32PlatformTest, TimersWhoseTicksWaitFireOncePerPeriod) {
+  struct Timer {
+    int id;
+    std::uint32_t interval_ms;
+    DWORD first_wait_ms;  // how long its first tick takes
+  };
+  const struct Case {
+    const char* name;
+    Timer fast, slow;
+  } cases[] = {
+      {"fast timer first", {1, 100, 110}, {2, 150, 200}},
+      {"slow timer first", {2, 100, 110}, {1, 150, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Fire {
+      const Timer* timer;
+      ULONGLONG at;
+    };
+    std::vector<Fire> fires;
+    int fast_fires = 0;
+    int slow_fires = 0;
+    client.timer = [&](int id) {
+      const Timer& timer = id == c.fast.id ? c.fast : c.slow;
+      fires.push_back(Fire{&timer, GetTickCount64()});
+      int& count = id == c.fast.id ? fast_fires : slow_fires;
+      if (++count == 1) ::Sleep(timer.first_wait_ms);
+      if (fast_fires >= 6 && slow_fires >= 4) {
+        platform.KillTimer(c.fast.id);
+        platform.KillTimer(c.slow.id);
+        PostQuitMessage(0);  // ends Run, keeps the window
+      }
+    };
+    // Both set within one tick of the clock, so their grids start there.
+    ULONGLONG set_at = 0;
+    do {
+      set_at = GetTickCount64();
+      platform.SetTimer(c.fast.id, c.fast.interval_ms);
+      platform.SetTimer(c.slow.id, c.slow.interval_ms);
+    } while (GetTickCount64() != set_at);
+    EXPECT_EQ(platform.Run(), 0);
+
+    std::string trace;
+    for (const Fire& fire : fires) {
+      trace += (fire.timer == &c.fast ? " fast@" : " slow@") + std::to_string(fire.at - set_at);
+    }
+    std::map<const Timer*, ULONGLONG> last_period;
+    for (const Fire& fire : fires) {
+      const ULONGLONG period = (fire.at - set_at) / fire.timer->interval_ms;
+      EXPECT_GE(period, 1u) << "fired before its first due time:" << trace;
+      const auto last = last_period.find(fire.timer);
+      if (last != last_period.end()) {
+        EXPECT_GT(period, last->second) << "fired twice in one period:" << trace;
+      }
+      last_period[fire.timer] = period;
+    }
+  }
 }
 
 // Escape ends a move loop and a menu loop (the menu's after a key or two
