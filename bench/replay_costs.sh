@@ -17,7 +17,8 @@
 #   changes-1mb     1 MB: a line every 700 ms that moves the table window,
 #                   and the hand strip shown at each move
 #   gaps-1mb        1 MB: changes spread over 1e9 ms, a line every 36 s
-#   windows-1mb     1 MB: a window more every 100 ms, 30,000 in the end, all
+#   windows-1mb     1 MB: a window more every 100 ms up to the 1,000 that
+#                   may exist at once, then each of them moved in turn, all
 #                   small, in front of the table and away from the centre
 #   lines-1mb       1 MB of the shortest line, "1 none"
 #
@@ -97,7 +98,7 @@ folder("changes-1mb", lines + ["%d end\n" % (700 * n)], [(strip, "strip.png")])
 lines, n = fill([table], lambda i: "%d picture 1 strip.png %d 525\n" % (36000 * (i + 1), 88 + i % 5))
 folder("gaps-1mb", lines + ["%d end\n" % (36000 * (n + 1))], [(strip, "strip.png")])
 lines, n = fill([table, "0 picture 1 strip.png 90 525\n"],
-                lambda i: "%d window %d %d 0 %d 20\n" % (100 * (i + 1), i + 2, i % 600, i % 600 + 20))
+                lambda i: "%d window %d %d 0 %d 20\n" % (100 * (i + 1), i % 999 + 2, i % 600, i % 600 + 20))
 folder("windows-1mb", lines + ["%d end\n" % (100 * (n + 2))], [(strip, "strip.png")])
 lines, n = fill([], lambda i: "1 none\n")
 folder("lines-1mb", lines + ["2 end\n"])
