@@ -138,19 +138,26 @@ void StripLook::Look(Platform& platform, const Rect& window_rect, const Rect& pa
   if (work_copy.Width() != w || work_copy.Height() != h) {
     work_copy.SetSize(static_cast<int>(w), static_cast<int>(h));
   }
-  if (empty) return Noise(Rect{}, Rect{}, colour_strip, work_copy);
+  if (empty) return Finish(Rect{}, Rect{}, colour_strip, work_copy);
   if (wide) {
     BinarizePart(colour_strip, work_copy, from_top, 255);
-    return Noise(from_top, from_top, colour_strip, work_copy);
+    return Finish(from_top, from_top, colour_strip, work_copy);
   }
   if (BinarizePart(colour_strip, work_copy, p, p.Top == 0 ? 255 : -1)) {
-    return Noise(copied, p, colour_strip, work_copy);
+    return Finish(copied, p, colour_strip, work_copy);
   }
   wide_looks_left_ = kWideLooksAfterOpenCarry;
   ++wider_looks_;
   platform.CaptureScreenPart(strip, from_top, colour_strip);
   BinarizePart(colour_strip, work_copy, from_top, 255);
-  Noise(from_top, from_top, colour_strip, work_copy);
+  Finish(from_top, from_top, colour_strip, work_copy);
+}
+
+void StripLook::Finish(const Rect& copied, const Rect& binarised, PixelImage& colour_strip,
+                       PixelImage& work_copy) {
+  Noise(copied, binarised, colour_strip, work_copy);
+  colour_strip.GuardReads(copied);
+  work_copy.GuardReads(binarised);
 }
 
 void StripLook::Noise(const Rect& copied, const Rect& binarised, PixelImage& colour_strip,

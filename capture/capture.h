@@ -76,6 +76,11 @@ class StripLook {
   void FillOutsideWithNoise(bool on) { noise_ = on; }
 
  private:
+  // The end of a look: the noise, when asked for, and the read guard of
+  // both images (PixelImage::GuardReads), the colour strip's on what was
+  // copied, the work copy's on what was binarised.
+  void Finish(const Rect& copied, const Rect& binarised, PixelImage& colour_strip,
+              PixelImage& work_copy);
   void Noise(const Rect& copied, const Rect& binarised, PixelImage& colour_strip,
              PixelImage& work_copy);
 
@@ -84,37 +89,6 @@ class StripLook {
   int wide_looks_left_ = 0;  // looks still to copy from the top at once
   bool noise_ = false;
   std::uint32_t noise_seed_ = 1;
-};
-
-// The part of a strip that a look's reads need, gathered as one box: each
-// read adds an inclusive region (with the column or row beyond it that a
-// scan compares against), in 64 bits so that no region can overflow.
-class PartBox {
- public:
-  void Add(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
-    if (left > right || top > bottom) return;
-    left_ = std::min(left_, left);
-    top_ = std::min(top_, top);
-    right_ = std::max(right_, right);
-    bottom_ = std::max(bottom_, bottom);
-  }
-  // The box within a strip of w x h, Right/Bottom one past; empty when it
-  // misses the strip.
-  Rect Of(int w, int h) const {
-    const std::int64_t left = std::max<std::int64_t>(left_, 0);
-    const std::int64_t top = std::max<std::int64_t>(top_, 0);
-    const std::int64_t right = std::min<std::int64_t>(right_, std::int64_t{w} - 1);
-    const std::int64_t bottom = std::min<std::int64_t>(bottom_, std::int64_t{h} - 1);
-    if (left > right || top > bottom) return Rect{};
-    return Rect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                static_cast<std::int32_t>(right + 1), static_cast<std::int32_t>(bottom + 1)};
-  }
-
- private:
-  std::int64_t left_ = std::numeric_limits<std::int64_t>::max();
-  std::int64_t top_ = std::numeric_limits<std::int64_t>::max();
-  std::int64_t right_ = std::numeric_limits<std::int64_t>::min();
-  std::int64_t bottom_ = std::numeric_limits<std::int64_t>::min();
 };
 
 // A part that stands for the whole strip, whatever its size.

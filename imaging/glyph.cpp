@@ -37,20 +37,41 @@ PixelImage CopyInside(const PixelImage& source, int left, int top, int right, in
 
 }  // namespace
 
+namespace {
+
+// The top search reads 16 rows from the region's top and the left search 11
+// columns from its left, whatever the region's size; those must fit as well.
+constexpr std::int64_t kTopRows = 16;
+constexpr std::int64_t kLeftColumns = 11;
+// The bottom search starts this many rows under the glyph top.
+constexpr std::int64_t kBottomFrom = 5;
+
+}  // namespace
+
+Reach LocateIndexGlyphReach(const Rect& region) {
+  const std::int64_t l = region.Left;
+  const std::int64_t t = region.Top;
+  const std::int64_t r = region.Right;
+  const std::int64_t b = region.Bottom;
+  if (l > r || t > b) return Reach{};
+  Reach reach{l, t, std::max(r, l + kLeftColumns - 1), std::max(b, t + kTopRows - 1)};
+  // The left search's fallback: its best column starts at the image's
+  // column 0, and the bottom search walks from there to the right search's
+  // column, at most the region's right end.
+  reach.Add(ReachBox{0, t + kBottomFrom, r, b});
+  return reach;
+}
+
 Rect LocateIndexGlyph(const PixelImage& image, const Rect& region) {
   const std::int64_t l = region.Left;
   const std::int64_t t = region.Top;
   const std::int64_t r = region.Right;
   const std::int64_t b = region.Bottom;
-  // The top search reads 16 rows from the region's top and the left search 11
-  // columns from its left, whatever the region's size; those must fit as well.
-  constexpr std::int64_t kTopRows = 16;
-  constexpr std::int64_t kLeftColumns = 11;
   if (l > r || t > b) return {};
   if (!InsideImage(image, l, t, std::max(r, l + kLeftColumns - 1), std::max(b, t + kTopRows - 1))) {
     return {};
   }
-  const StripReader px(image);
+  const StripReader px(image, "LocateIndexGlyph", LocateIndexGlyphReach(region));
 
   // Top: the first row with the most white in from the region's right end.
   std::int64_t best = 0;
@@ -94,7 +115,7 @@ Rect LocateIndexGlyph(const PixelImage& image, const Rect& region) {
   best = 0;
   std::int64_t bottom = 0;
   const std::int64_t span = right - left + 1;
-  for (std::int64_t y = top + 5; y <= b; ++y) {
+  for (std::int64_t y = top + kBottomFrom; y <= b; ++y) {
     const std::int64_t run = px.RunRight(left, y, span);
     if (run >= best) {
       best = run;
@@ -113,6 +134,7 @@ void CopyBitmapRect(const PixelImage& source, const Rect& rect, PixelImage& dest
     destination.SetSize(0, 0);
     return;
   }
+  CheckGuardedRect(source, "CopyBitmapRect", rect);
   // Built apart and then assigned: source and destination may be one image,
   // and the destination object (a card slot's glyph) must stay where it is.
   destination = CopyInside(source, rect.Left, rect.Top, rect.Right, rect.Bottom);

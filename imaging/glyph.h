@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "imaging/pixel_image.h"
+#include "imaging/reach.h"
 
 namespace qv {
 
@@ -13,6 +14,13 @@ namespace qv {
 // (the search also reads the region's 16 top rows and 11 left columns, however
 // small it is), or when no glyph top is found.
 Rect LocateIndexGlyph(const PixelImage& image, const Rect& region);
+// Its reach: the region, widened to its 11 left columns and 16 top rows;
+// and, when none of those columns is white at the region's top row (the
+// left search then keeps column 0), the bottom search's rows from five
+// under the region's top, from the strip's column 0 to the region's right
+// end. The glyph box found, which the glyph cut copies out of the colour
+// strip, lies in the same pixels.
+Reach LocateIndexGlyphReach(const Rect& region);
 
 // destination := source's pixels inside rect. A rect that is reversed or
 // reaches outside the source leaves destination 0 x 0.

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "imaging/read_guard.h"
+
 namespace qv {
 
 PixelImage::PixelImage(int width, int height, Colour fill) {
@@ -12,6 +14,7 @@ PixelImage::PixelImage(int width, int height, Colour fill) {
 }
 
 void PixelImage::SetSize(int width, int height, Colour fill) {
+  EndReadGuard();
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   if (width_ == 0 || height_ == 0) {
@@ -42,6 +45,10 @@ PixelImage& PixelImage::operator=(const PixelImage& other) {
   if (this == &other) return *this;
   width_ = other.width_;
   height_ = other.height_;
+#ifdef QV_GUARD_READS
+  guarded_ = other.guarded_;
+  readable_ = other.readable_;
+#endif
   pixels_.resize(other.pixels_.size());
   // memcpy, not the vector's own copy: the address sanitizer's builds run
   // memcpy at full speed and memmove a byte at a time.
@@ -63,8 +70,35 @@ const std::uint8_t* PixelImage::Row(int y) const {
 
 Colour PixelImage::Pixel(int x, int y) const {
   if (!Contains(x, y)) return kInvalidColour;
+#ifdef QV_GUARD_READS
+  if (guarded_ &&
+      !(x >= readable_.Left && x < readable_.Right && y >= readable_.Top && y < readable_.Bottom)) {
+    FailGuardedRead("PixelImage::Pixel", x, y, *this, nullptr);
+  }
+#endif
   const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 3;
   return MakeColour(p[2], p[1], p[0]);
+}
+
+void PixelImage::GuardReads([[maybe_unused]] const Rect& part) {
+#ifdef QV_GUARD_READS
+  guarded_ = true;
+  readable_ = Rect{std::clamp(part.Left, 0, width_), std::clamp(part.Top, 0, height_),
+                   std::clamp(part.Right, 0, width_), std::clamp(part.Bottom, 0, height_)};
+#endif
+}
+
+void PixelImage::EndReadGuard() {
+#ifdef QV_GUARD_READS
+  guarded_ = false;
+#endif
+}
+
+Rect PixelImage::ReadablePart() const {
+#ifdef QV_GUARD_READS
+  if (guarded_) return readable_;
+#endif
+  return Rect{0, 0, width_, height_};
 }
 
 void PixelImage::SetPixel(int x, int y, Colour colour) {

@@ -93,12 +93,32 @@ class PixelImage {
   std::span<std::uint8_t> Bytes() { return pixels_; }
   std::span<const std::uint8_t> Bytes() const { return pixels_; }
 
-  friend bool operator==(const PixelImage&, const PixelImage&) = default;
+  // The read guard. A tick's look marks the part of its strip that it
+  // copied (Right/Bottom one past); in a guarded build (QV_GUARD_READS: the
+  // tests, the sanitizer and fuzz builds, the tools) a reader that reads a
+  // pixel of the image outside it, through Pixel or the readers of
+  // imaging/read_guard.h, fails the run at once. In other builds the guard
+  // is compiled out and these do nothing. A copy of the image keeps its
+  // guard; a new size ends it.
+  void GuardReads(const Rect& part);
+  void EndReadGuard();
+  // The pixels that may be read, within the image, Right/Bottom one past:
+  // all of them unless guarded.
+  Rect ReadablePart() const;
+
+  // Same size, same pixels; the guard is no part of what an image shows.
+  friend bool operator==(const PixelImage& a, const PixelImage& b) {
+    return a.width_ == b.width_ && a.height_ == b.height_ && a.pixels_ == b.pixels_;
+  }
 
  private:
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> pixels_;
+#ifdef QV_GUARD_READS
+  bool guarded_ = false;
+  Rect readable_;
+#endif
 };
 
 // Copies all of `source` onto `target` with its top-left corner at (x, y),

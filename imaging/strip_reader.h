@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "imaging/pixel_image.h"
+#include "imaging/reach.h"
+#include "imaging/read_guard.h"
 
 namespace qv {
 
@@ -33,20 +35,34 @@ bool HasRun(std::int64_t first, std::int64_t last, std::int64_t needed, Holds ho
 
 // Reads the red byte of a binarised image. Rows are contiguous and unpadded,
 // so one base pointer and the row length stand for a table of row addresses.
-// Every pixel read must lie inside the image.
+// Every pixel read must lie inside the image. A reader names itself and its
+// declared reach: in a guarded build each pixel read is checked against the
+// reach and the image's readable part (read_guard.h).
 class StripReader {
  public:
-  explicit StripReader(const PixelImage& image)
+  StripReader(const PixelImage& image, [[maybe_unused]] const char* reader,
+              [[maybe_unused]] const Reach& reach)
       : base_(image.Row(0)),
-        stride_(static_cast<std::size_t>(image.Width()) * PixelImage::kBytesPerPixel) {}
+        stride_(static_cast<std::size_t>(image.Width()) * PixelImage::kBytesPerPixel)
+#ifdef QV_GUARD_READS
+        ,
+        guard_(image, reader, reach)
+#endif
+  {
+  }
 
   // These three are inlined also where the undefined-behaviour sanitizer's
   // pointer checks would leave them a call at every pixel.
   [[gnu::always_inline]] std::uint8_t Red(std::int64_t x, std::int64_t y) const {
+#ifdef QV_GUARD_READS
+    guard_.Check(x, y);
+#endif
     return base_[static_cast<std::size_t>(y) * stride_ +
                  static_cast<std::size_t>(x) * PixelImage::kBytesPerPixel + 2];
   }
-  [[gnu::always_inline]] bool Black(std::int64_t x, std::int64_t y) const { return Red(x, y) == 0; }
+  [[gnu::always_inline]] bool Black(std::int64_t x, std::int64_t y) const {
+    return Red(x, y) == 0;
+  }
   [[gnu::always_inline]] bool White(std::int64_t x, std::int64_t y) const {
     return Red(x, y) == 255;
   }
@@ -84,6 +100,9 @@ class StripReader {
  private:
   const std::uint8_t* base_;
   std::size_t stride_;
+#ifdef QV_GUARD_READS
+  ReadGuard guard_;
+#endif
 };
 
 }  // namespace qv

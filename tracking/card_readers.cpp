@@ -47,6 +47,14 @@ Rect PlayOuter(Side side, int width, std::int32_t line) {
 
 }  // namespace
 
+Reach RowGlyphsReach(int w, const Span& edges, std::int32_t line) {
+  if (edges.Empty() || w <= 0) return Reach{};
+  // A card whose edge lies left of column -1 has a region that starts left
+  // of the strip and reads nothing; one right of the strip's right end too.
+  const auto first = static_cast<std::int32_t>(std::clamp<std::int64_t>(edges.First, -1, w));
+  return LocateIndexGlyphReach(regions::GlyphSearch(first, w + 1, line));
+}
+
 bool CutGlyph(CardSlot& slot, const StripPair& strip, const Rect& region) {
   slot.GlyphRect = Rect{};
   slot.GlyphRect = LocateIndexGlyph(strip.Binary, region);
@@ -54,6 +62,24 @@ bool CutGlyph(CardSlot& slot, const StripPair& strip, const Rect& region) {
   CopyBitmapRect(strip.Colour, slot.GlyphRect, slot.Glyph);
   CropToInk(slot.Glyph);
   return true;
+}
+
+Reach DealtHandReach(int w, int h) {
+  const Rect top_line = regions::HandTopLine(w, h);
+  Reach reach = FindRowTopLineReach(top_line);
+  // A line at kLowestTopLine or above ends the read. Every region under the
+  // line moves with it, so the reaches under the first and the last line
+  // the search can find hold those under every line between.
+  const Span lines = RowTopLineFinds(top_line);
+  const std::int64_t first = std::max<std::int64_t>(lines.First, kLowestTopLine + 1);
+  if (first > lines.Last) return reach;
+  for (const std::int64_t y : {first, lines.Last}) {
+    const auto line = static_cast<std::int32_t>(y);
+    const Rect edges = regions::DealtEdges(w, line);
+    reach.Add(FindCardEdgesReach(edges));
+    reach.Add(RowGlyphsReach(w, CardEdgeFinds(edges), line));
+  }
+  return reach;
 }
 
 RowReading ReadDealtHand(const StripPair& strip, std::int32_t known_pitch, SlotArray& slots) {
@@ -88,6 +114,22 @@ RowReading ReadDealtHand(const StripPair& strip, std::int32_t known_pitch, SlotA
   return reading;
 }
 
+Reach LandlordCardsReach(int w, std::int32_t hand_line) {
+  const Rect top_line = regions::LandlordTopLine(w, hand_line);
+  Reach reach = FindRowTopLineReach(top_line);
+  // As for the dealt hand: the first and the last line it can find.
+  const Span lines = RowTopLineFinds(top_line);
+  const std::int64_t first = std::max<std::int64_t>(lines.First, kLowestTopLine + 1);
+  if (first > lines.Last) return reach;
+  for (const std::int64_t y : {first, lines.Last}) {
+    const auto line = static_cast<std::int32_t>(y);
+    const Rect edges = regions::LandlordEdges(w, line);
+    reach.Add(FindCardEdgesReach(edges));
+    reach.Add(RowGlyphsReach(w, CardEdgeFinds(edges), line));
+  }
+  return reach;
+}
+
 RowReading ReadLandlordCards(const StripPair& strip, std::int32_t hand_line, std::int32_t pitch,
                              SlotArray& slots) {
   const PixelImage& bitmap = strip.Binary;
@@ -114,6 +156,17 @@ RowReading ReadLandlordCards(const StripPair& strip, std::int32_t hand_line, std
   reading.Stopped = ReadStep::kRead;
   reading.Count = kLandlordCards;
   return reading;
+}
+
+Reach PlayReach(int w, Side side, std::int32_t table_line, std::int32_t pitch,
+                const SideState& state) {
+  const Rect outer = PlayOuter(side, w, table_line);
+  Reach reach = FindOuterCardEdgeReach(w, outer);
+  if (state.PlayTaken && TakenPlayOf(side) == TakenPlay::kLeftAlone) return reach;
+  const Span outer_x = OuterCardEdgeFinds(w, outer);
+  reach.Add(TraceCardEdgesReach(w, table_line, outer_x, 1, pitch));
+  reach.Add(RowGlyphsReach(w, TracedEdgeFinds(w, outer_x, 1, pitch), table_line));
+  return reach;
 }
 
 RowReading ReadPlay(const StripPair& strip, Side side, std::int32_t table_line, std::int32_t pitch,

@@ -11,6 +11,7 @@
 
 #include "imaging/card_slot.h"
 #include "imaging/pixel_image.h"
+#include "imaging/reach.h"
 #include "tracking/round.h"
 
 namespace qv {
@@ -70,11 +71,18 @@ struct StripPair {
 // between the 15th and 16th cards (both lie under a neighbour) and returned
 // in Pitch as soon as 17 edges are found, whatever the glyphs do.
 RowReading ReadDealtHand(const StripPair& strip, std::int32_t known_pitch, SlotArray& slots);
+// Its reach in a strip of w x h, whatever the pitch: the top line's search,
+// and the edges and glyphs under any line it can find.
+Reach DealtHandReach(int w, int h);
 
 // The landlord's 3 cards standing raised above the hand's top line
 // `hand_line`, cut with the round's card pitch.
 RowReading ReadLandlordCards(const StripPair& strip, std::int32_t hand_line, std::int32_t pitch,
                              SlotArray& slots);
+// Its reach in a strip w wide, whatever the pitch: the top line's search
+// above the hand's line, and the edges and glyphs under any line it can
+// find.
+Reach LandlordCardsReach(int w, std::int32_t hand_line);
 
 // How a side treats a play it has already counted.
 enum class TakenPlay {
@@ -97,11 +105,23 @@ inline constexpr TakenPlay TakenPlayOf(Side side) {
 // changed: the caller waits before it goes on.
 RowReading ReadPlay(const StripPair& strip, Side side, std::int32_t table_line, std::int32_t pitch,
                     SideState& state, SlotArray& slots);
+// Its reach in a strip w wide, for the side's state before the look: the
+// outer card's search; unless a counted play lying there is left alone,
+// the trace from wherever the outer card may be and the glyphs between the
+// edges it may find.
+Reach PlayReach(int w, Side side, std::int32_t table_line, std::int32_t pitch,
+                const SideState& state);
 
 // The glyph cut shared by the readers: locates the glyph in `region` of the
 // binarised strip, copies it out of the colour strip into the slot and crops
 // it to its ink; false when the glyph box is too small.
 bool CutGlyph(CardSlot& slot, const StripPair& strip, const Rect& region);
+// The glyph cuts of a card row under `line` whose edges lie in the columns
+// `edges` of a strip w wide: a region that is read at all fits the strip, so
+// each card's search reads within the reach of the widest region a card of
+// the row can have, from the first edge to the strip's right end; the glyph
+// box copied out of the colour strip lies there too.
+Reach RowGlyphsReach(int w, const Span& edges, std::int32_t line);
 
 // A short name of the step, for traces and the inspector: "read",
 // "top line", "edges", "glyph", "no card", "settling", "taken", "no trace".

@@ -21,36 +21,24 @@ constexpr std::uint32_t kWaitAfterFailedHand = 100;
 
 }  // namespace
 
+// The new-round check's reach: the card edges at the hand's left end.
+Reach NewRoundCheckReach(int w, std::int32_t hand_line) {
+  return FindCardEdgesReach(regions::NewRoundEdges(w, hand_line));
+}
+
 // The hand strip's reads: the new-round check at every look; then, while
-// the landlord's cards are looked for, their row above the hand's top line;
-// before the deal is read, the hand's top line and its cards under it,
-// wherever that line turns out to be. A card row's glyphs lie below its top
-// line and right of its first edge, up to the strip's right end.
+// the landlord's cards are looked for, their reader; before the deal is
+// read, the dealt hand's reader.
 Rect HandLookPart(const Round& round, int w, int h) {
   if (w <= 0 || h <= 0) return Rect{};
-  // A line far outside the strip reads nothing; kept near it, the sums
-  // below cannot overflow.
+  // A line far outside the strip reads nothing; kept near it, the sums of
+  // the regions cannot overflow.
   const std::int32_t line = std::clamp<std::int32_t>(round.HandLineY, -100, h + 100);
-  PartBox box;
-  // The edge search compares each column with the one right of it.
-  const Rect new_round = regions::NewRoundEdges(w, line);
-  box.Add(new_round.Left, new_round.Top, std::int64_t{new_round.Right} + 1, new_round.Bottom);
-  if (round.LandlordCardsDone) return box.Of(w, h);
-  if (round.HandRead) {
-    // The top line search compares each row with the one below it; the
-    // lowest line it can find lies on its region's last row.
-    const Rect top_line = regions::LandlordTopLine(w, line);
-    const Rect deepest = regions::LandlordEdges(w, top_line.Bottom);
-    box.Add(top_line.Left, top_line.Top, w - 1,
-            std::max<std::int64_t>(std::int64_t{top_line.Bottom} + 1, deepest.Bottom));
-  } else {
-    const Rect top_line = regions::HandTopLine(w, h);
-    const Rect shallowest = regions::DealtEdges(w, top_line.Top);
-    const Rect deepest = regions::DealtEdges(w, top_line.Bottom);
-    box.Add(std::min(top_line.Left, shallowest.Left), top_line.Top, w - 1,
-            std::max<std::int64_t>(std::int64_t{top_line.Bottom} + 1, deepest.Bottom));
+  Reach reach = NewRoundCheckReach(w, line);
+  if (!round.LandlordCardsDone) {
+    reach.Add(round.HandRead ? LandlordCardsReach(w, line) : DealtHandReach(w, h));
   }
-  return box.Of(w, h);
+  return PartFor(reach, w, h);
 }
 
 RoundTracker::RoundTracker(Platform& platform, TallyDisplay& display, const TrackerImages& images,
@@ -146,6 +134,7 @@ void RoundTracker::FastTick() {
   LookForDealtHand(candidate);
 }
 
+// Reads NewRoundCheckReach.
 bool RoundTracker::CheckNewRound(const PixelImage& bitmap) {
   const std::int32_t n =
       FindCardEdges(bitmap, regions::NewRoundEdges(bitmap.Width(), round_.HandLineY), hand_slots_);

@@ -43,8 +43,13 @@ struct UnreadCard {
 // What each tick's look copies of its strip (w x h pixels): the part that
 // every decision the round's state can reach at this look reads, strip
 // pixels, Right/Bottom one past; empty when no decision reads a pixel.
+// Each is built from the reaches of the readers that state can get to
+// (card_readers.h, imaging/scanners.h, imaging/glyph.h).
 Rect HandLookPart(const Round& round, int w, int h);
 Rect TableLookPart(const Round& round, int w, int h);
+// The fast tick's new-round check reads the card edges at the hand's left
+// end, under the hand's line.
+Reach NewRoundCheckReach(int w, std::int32_t hand_line);
 
 // How the ticks copy their strips: the parts they read (the counter), both
 // strips whole as before there were parts, or the parts with noise around

@@ -17,42 +17,33 @@ constexpr std::uint32_t kWaitAfterCountChange = 200;
 
 }  // namespace
 
-// The table strip's reads: the row's top line while it is not settled, and
-// under the line (wherever the search may put it) both sides' outer cards,
-// the trace of each play from its outer card and the glyphs between the
-// traced edges, down to the outer card search's last row. A left play is
-// traced rightwards from within its outer region, a right play leftwards;
-// with the round's pitch the traces' reach is known, without one they may
-// reach any column.
+// The table strip's reads: the row's top line while it is not settled,
+// and under the line (wherever the search may put it) each side's play
+// reader, for the side's state.
 Rect TableLookPart(const Round& round, int w, int h) {
   if (w <= 0 || h <= 0) return Rect{};
-  PartBox box;
-  std::int32_t first_line = 0;
-  std::int32_t last_line = 0;
+  Reach reach;
+  Span lines;
   if (round.TableLineY <= kTableLineSettled) {
-    // The search compares each row with the one below it; a line above row
-    // 10 ends the look.
     const Rect top_line = regions::TableTopLine(w, h);
-    box.Add(top_line.Left, top_line.Top, top_line.Right, std::int64_t{top_line.Bottom} + 1);
-    first_line = std::max(top_line.Top, kTableLineSettled);
-    last_line = top_line.Bottom;
-    if (first_line > last_line) return box.Of(w, h);
+    reach.Add(FindRowTopLineReach(top_line));
+    // A line above row 10 ends the look.
+    const Span found = RowTopLineFinds(top_line);
+    lines = Span{std::max<std::int64_t>(found.First, kTableLineSettled), found.Last};
   } else {
-    first_line = last_line = std::min<std::int32_t>(round.TableLineY, h + 100);
+    const std::int32_t line = std::min<std::int32_t>(round.TableLineY, h + 100);
+    lines = Span{line, line};
   }
-  const Rect left_outer = regions::LeftPlayOuter(w, first_line);
-  const Rect right_outer = regions::RightPlayOuter(w, first_line);
-  const std::int64_t bottom = regions::LeftPlayOuter(w, last_line).Bottom;
-  std::int64_t first_column = 0;
-  if (round.CardPitch > 0) {
-    const std::int64_t reach = (kTraceLastStep - 1) * std::int64_t{round.CardPitch};
-    // The right outer card's search reads one column left of its region.
-    first_column =
-        std::min<std::int64_t>(left_outer.Left - std::int64_t{kTraceProbeHalfWidth},
-                               std::int64_t{right_outer.Left} - 1 - reach - kTraceProbeHalfWidth);
+  if (lines.Empty()) return PartFor(reach, w, h);
+  // Every region of a play moves with the line: the first and the last
+  // line hold every line between.
+  for (const Side side : {Side::kLeft, Side::kRight}) {
+    for (const std::int64_t line : {lines.First, lines.Last}) {
+      reach.Add(
+          PlayReach(w, side, static_cast<std::int32_t>(line), round.CardPitch, round.Of(side)));
+    }
   }
-  box.Add(first_column, first_line, std::int64_t{w} - 1, bottom);
-  return box.Of(w, h);
+  return PartFor(reach, w, h);
 }
 
 void RoundTracker::SlowTick() {

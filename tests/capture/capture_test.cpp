@@ -6,6 +6,7 @@
 #include "capture/capture.h"
 #include "capture/strips.h"
 #include "imaging/binarize.h"
+#include "imaging/read_guard.h"
 #include "platform/sim_desktop.h"
 
 namespace qv {
@@ -309,8 +310,18 @@ struct StripLookTest : GameWindowTest {
   }
 };
 
+// A look guards what it leaves in its images (the tick's readers may read
+// its part alone); the tests below also look at what lies outside it.
+PixelImage Unguarded(PixelImage image) {
+  image.EndReadGuard();
+  return image;
+}
+
 // Whether two images agree on every pixel of `area` (clipped to them).
-::testing::AssertionResult SameIn(const PixelImage& a, const PixelImage& b, const Rect& area) {
+::testing::AssertionResult SameIn(const PixelImage& guarded_a, const PixelImage& guarded_b,
+                                  const Rect& area) {
+  const PixelImage a = Unguarded(guarded_a);
+  const PixelImage b = Unguarded(guarded_b);
   if (a.Width() != b.Width() || a.Height() != b.Height()) {
     return ::testing::AssertionFailure() << "sizes differ";
   }
@@ -325,7 +336,8 @@ struct StripLookTest : GameWindowTest {
 }
 
 // Whether every pixel of the image outside `kept` is still the poison.
-::testing::AssertionResult UntouchedOutside(const PixelImage& image, const Rect& kept) {
+::testing::AssertionResult UntouchedOutside(const PixelImage& guarded, const Rect& kept) {
+  const PixelImage image = Unguarded(guarded);
   for (int y = 0; y < image.Height(); ++y) {
     for (int x = 0; x < image.Width(); ++x) {
       const bool inside = x >= kept.Left && x < kept.Right && y >= kept.Top && y < kept.Bottom;
@@ -467,6 +479,33 @@ TEST_F(StripLookTest, NoiseOutsideThePartLeavesThePartAsItWas) {
     EXPECT_FALSE(SameIn(work, noise_before, {0, 0, 633, 41}));
     noise_before = work;
   }
+}
+
+// What a look leaves readable: the work copy its part, the colour strip the
+// part's rows from the strip's left edge, what a look from the top copied
+// all of its rows; reading a pixel beside them ends the run at once.
+TEST_F(StripLookTest, ALookGuardsBothImagesToWhatItCopied) {
+  if (!kReadsGuarded) GTEST_SKIP() << "the read guard is compiled out";
+  Paint(false);
+  StripLook look(Strip::kHand);
+  const Rect part{12, 41, 160, 77};
+  look.Look(desk, window_rect, part, hand_strip, hand_work);
+  EXPECT_EQ(hand_work.ReadablePart(), part);
+  EXPECT_EQ(hand_strip.ReadablePart(), (Rect{0, 41, 160, 77}));
+  hand_work.Pixel(12, 41);
+  hand_work.Pixel(159, 76);
+  EXPECT_DEATH(hand_work.Pixel(11, 41), "read guard: PixelImage::Pixel read pixel \\(11, 41\\)");
+  EXPECT_DEATH(hand_strip.Pixel(160, 41), "read guard: PixelImage::Pixel read pixel \\(160, 41\\)");
+
+  look.Look(desk, window_rect, kWholeStrip, hand_strip, hand_work);
+  EXPECT_EQ(hand_work.ReadablePart(), (Rect{0, 0, 633, 148}));
+  EXPECT_EQ(hand_strip.ReadablePart(), (Rect{0, 0, 633, 148}));
+
+  Paint(true);  // carries left open: the look copies from the top
+  look.Look(desk, window_rect, part, hand_strip, hand_work);
+  ASSERT_EQ(look.WiderLooks(), 1);
+  EXPECT_EQ(hand_work.ReadablePart(), (Rect{0, 0, 633, 77}));
+  EXPECT_EQ(hand_strip.ReadablePart(), (Rect{0, 0, 633, 77}));
 }
 
 TEST_F(StripLookTest, AStripThePlatformRefusesLeavesBothImagesEmpty) {

@@ -2,7 +2,10 @@
 // the counter runs, the window under the screen centre shows the decoded
 // frame, and the ticks are called in the order the input gives, from the
 // start state or from a forced hand-read state, and the counter is painted.
-// Beyond the sanitizers, the run checks what must hold after every tick.
+// Beyond the sanitizers, the run checks what must hold after every tick, and
+// the read guard (imaging/read_guard.h, on in this build) ends it at any read
+// of a pixel outside the part of a strip that its look copied or outside the
+// declared reach of the reader.
 #include <cstdint>
 #include <cstdlib>
 #include <utility>

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/read_guard.h"
 #include "test_images.h"
 
 namespace qv {
@@ -84,6 +85,29 @@ TEST(LocateIndexGlyphTest, GreyIsNotWhite) {
   FillInclusive(strip, 13, 14, 22, 30, kBlack);
   FillInclusive(strip, 39, 10, 39, 11, test::kGrey);
   EXPECT_EQ(LocateIndexGlyph(strip, kRegion), (Rect{10, 12, 39, 31}));
+}
+
+// None of the region's 11 left columns white at its top row: the left
+// search keeps column 0, and the bottom search walks its rows from there,
+// up to a black column left of the region. The box starts at column 0 and
+// runs to the region's bottom; that column is in the declared reach, and a
+// guarded image whose part leaves it out ends the run.
+TEST(LocateIndexGlyphTest, TheLeftSearchsFallbackReadsFromColumn0) {
+  const Rect region{10, 10, 39, 43};
+  PixelImage strip(60, 60);
+  FillInclusive(strip, 10, 10, 20, 10, kBlack);
+  FillInclusive(strip, 5, 0, 5, 59, kBlack);
+  EXPECT_EQ(LocateIndexGlyph(strip, region), (Rect{0, 11, 39, 43}));
+  const Reach reach = LocateIndexGlyphReach(region);
+  EXPECT_TRUE(reach.Contains(0, 15));
+  EXPECT_FALSE(reach.Contains(0, 14));
+  EXPECT_FALSE(reach.Contains(9, 10));
+  if (!kReadsGuarded) return;
+  strip.GuardReads(Rect{0, 10, 40, 44});
+  EXPECT_EQ(LocateIndexGlyph(strip, region), (Rect{0, 11, 39, 43}));
+  strip.GuardReads(Rect{1, 10, 40, 44});
+  EXPECT_DEATH(LocateIndexGlyph(strip, region),
+               "read guard: LocateIndexGlyph read pixel \\(0, 16\\)");
 }
 
 // ---- CopyBitmapRect ---------------------------------------------------------

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "imaging/read_guard.h"
 #include "imaging/strip_reader.h"
 #include "test_images.h"
 
@@ -371,6 +373,105 @@ TEST(TraceCardEdgesTest, StepsLeavingTheImageFindNothing) {
   SlotArray right = MarkedSlots();
   EXPECT_EQ(TraceCardEdges(strip, kLineY, 95, 1, 30, left, right), 4);
   EXPECT_EQ(EdgesOf(right, 4), (std::vector<std::int32_t>{5, 35, 65, 95}));
+}
+
+// ---- The read guard ----------------------------------------------------------
+
+// Each scanner at the pixel beyond its region that it compares against (the
+// row under a top line, the column right of an edge, the column left of a
+// right-half group, the column right of a probe): on an image guarded to a
+// part that holds that pixel the scanner runs; one pixel short of it, the
+// run ends at once, naming the reader and the pixel. That pixel lies in the
+// scanner's declared reach.
+struct GuardCase {
+  const char* Reader;
+  PixelImage Image;
+  std::function<void(const PixelImage&)> Read;
+  std::int64_t X, Y;  // the pixel at the limit
+  Rect Holding;       // one past
+  Rect Short;
+  Reach Declared;
+};
+
+PixelImage WhiteWithBlack(int width, int height, int left, int right) {
+  PixelImage image(width, height);
+  FillInclusive(image, left, 0, right, height - 1, kBlack);
+  return image;
+}
+
+std::vector<GuardCase> GuardCases() {
+  PixelImage top_line(70, 20);
+  FillInclusive(top_line, 0, 10, 69, 10, kBlack);
+  const Rect line_region{0, 5, 69, 10};
+  const Rect edge_region{5, 0, 20, 39};
+  const Rect outer_region{100, 0, 190, 39};
+  SlotArray slots;
+  return {
+      {"FindRowTopLine", top_line,
+       [line_region](const PixelImage& image) { FindRowTopLine(image, line_region); }, 60, 11,
+       Rect{0, 5, 70, 12}, Rect{0, 5, 70, 11}, FindRowTopLineReach(line_region)},
+      {"FindCardEdges", WhiteWithBlack(40, 40, 20, 20),
+       [edge_region, slots](const PixelImage& image) mutable {
+         FindCardEdges(image, edge_region, slots);
+       },
+       21, 39, Rect{5, 0, 22, 40}, Rect{5, 0, 21, 40}, FindCardEdgesReach(edge_region)},
+      {"FindOuterCardEdge", WhiteWithBlack(200, 40, 170, 170),
+       [outer_region](const PixelImage& image) { FindOuterCardEdge(image, outer_region); }, 99, 39,
+       Rect{99, 0, 192, 40}, Rect{100, 0, 192, 40}, FindOuterCardEdgeReach(200, outer_region)},
+      {"TraceCardEdges", WhiteWithBlack(100, 40, 12, 12),
+       [slots](const PixelImage& image) mutable {
+         SlotArray right = slots;
+         TraceCardEdges(image, 5, 10, 20, 0, slots, right);
+       },
+       13, 35, Rect{8, 5, 14, 36}, Rect{8, 5, 13, 36},
+       TraceCardEdgesReach(100, 5, Span{10, 10}, 20, 0)},
+  };
+}
+
+TEST(ReadGuardTest, AScannerReadingOutsideThePartEndsTheRunNamingItAndThePixel) {
+  if (!kReadsGuarded) GTEST_SKIP() << "the read guard is compiled out";
+  for (const GuardCase& c : GuardCases()) {
+    SCOPED_TRACE(c.Reader);
+    EXPECT_TRUE(c.Declared.Contains(c.X, c.Y));
+    PixelImage image = c.Image;
+    image.GuardReads(c.Holding);
+    c.Read(image);
+    image.GuardReads(c.Short);
+    EXPECT_DEATH(c.Read(image), std::string("read guard: ") + c.Reader + " read pixel \\(" +
+                                    std::to_string(c.X) +
+                                    ", [0-9]+\\) of a [0-9]+ x [0-9]+ image " +
+                                    "outside the part that was copied");
+  }
+}
+
+// A read of a pixel that the reader's own declaration leaves out ends the
+// run too, whatever part was copied.
+TEST(ReadGuardTest, AReadOutsideTheDeclaredReachEndsTheRun) {
+  if (!kReadsGuarded) GTEST_SKIP() << "the read guard is compiled out";
+  const PixelImage image(20, 20);
+  const StripReader px(image, "a reader", Reach{2, 2, 5, 5});
+  EXPECT_TRUE(px.White(5, 5));
+  EXPECT_DEATH(px.White(6, 5),
+               "read guard: a reader read pixel \\(6, 5\\) of a 20 x 20 image "
+               "outside its declared reach: \\[2..5\\] x \\[2..5\\]");
+}
+
+// A copy keeps the guard, a new size ends it; an image never guarded reads
+// everywhere.
+TEST(ReadGuardTest, TheGuardGoesWithTheImageUntilItsSizeChanges) {
+  PixelImage image(30, 10);
+  EXPECT_EQ(image.ReadablePart(), (Rect{0, 0, 30, 10}));
+  image.GuardReads(Rect{-5, 2, 12, 40});
+  const Rect part = kReadsGuarded ? Rect{0, 2, 12, 10} : Rect{0, 0, 30, 10};
+  EXPECT_EQ(image.ReadablePart(), part);
+  const PixelImage copy = image;
+  EXPECT_EQ(copy.ReadablePart(), part);
+  PixelImage assigned;
+  assigned = image;
+  EXPECT_EQ(assigned.ReadablePart(), part);
+  EXPECT_EQ(assigned, PixelImage(30, 10));
+  image.SetSize(30, 10);
+  EXPECT_EQ(image.ReadablePart(), (Rect{0, 0, 30, 10}));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include "platform/sim_desktop.h"
 #include "testing/table/simulated_game.h"
+#include "testing/table/table_colours.h"
+#include "tracking/regions.h"
 
 namespace qv {
 namespace {
@@ -149,10 +151,97 @@ TEST(StripParts, TheTicksDecideAsWithWholeStripsInEveryStateOfARound) {
   }
 }
 
+// A dealt hand whose first card sends the glyph search to its fallback: a
+// dark mark along the top row of card 0's glyph region (strip row line + 2,
+// columns edge + 1 to edge + 11) leaves none of the region's first 11
+// columns white from its top, so the left search keeps column 0 and the
+// bottom search walks each row from the strip's column 0; a white mark on
+// columns 0 to 11, rows line + 8 to line + 11, is what it finds there. Read
+// from whole strips, card 0's glyph box is (0, 58, 150, 66), too low for a
+// rank glyph: the hand is refused, with the 100 ms wait. A look that did
+// not copy column 0 read other pixels there and took the hand.
+struct MarkedTick {
+  Round State;
+  Sight Seen;
+  TallyColumns Shown;
+  std::uint32_t Slept = 0;
+  Rect FirstGlyphBox;
+  friend bool operator==(const MarkedTick&, const MarkedTick&) = default;
+};
+
+std::vector<table::Card> HandOfSeed11() {
+  std::vector<table::Card> hand = table::ShuffledDeck(11);
+  hand.resize(17);
+  table::SortForDisplay(hand);
+  return hand;
+}
+
+// The hand's line and card 0's edge, as the counter finds them in the
+// unmarked hand.
+RowReading PlainReading() {
+  SimDesktop desktop(1366, 768);
+  TForm1 form(desktop);
+  form.Create();
+  SimulatedGame game(desktop, 754, 683);
+  game.Table().Hand = HandOfSeed11();
+  game.Table().Invalidate();
+  form.Timer1Timer();
+  EXPECT_TRUE(form.Tracker.CurrentRound().HandRead);
+  return form.Tracker.LastHandReading();
+}
+
+MarkedTick FirstTickOverMarkedHand(StripCopies copies) {
+  const RowReading plain = PlainReading();
+  const std::int32_t line = plain.LineY;
+  const std::int32_t edge = plain.Cards[0].EdgeX;
+  SimDesktop desktop(1366, 768);
+  TForm1 form(desktop);
+  form.Create();
+  form.Tracker.SetStripCopies(copies);
+  SimulatedGame game(desktop, 754, 683);
+  table::GameTable& drawn = game.Table();
+  drawn.Hand = HandOfSeed11();
+  drawn.Invalidate();
+  // The strip in window pixels.
+  const Rect strip = HandStripRect(Rect{0, 0, 754, 683});
+  desktop.SetWindowPainter(
+      game.Window(), [&drawn, strip, line, edge](const Rect& area, PixelImage& out) {
+        drawn.DrawArea(area, out);
+        const auto paint = [&](int x, int y, Colour colour) {
+          out.SetPixel(strip.Left + x - area.Left, strip.Top + y - area.Top, colour);
+        };
+        for (int x = edge + 1; x <= edge + 11; ++x)
+          paint(x, line + 2, table::kCardBorder);
+        for (int y = line + 8; y <= line + 11; ++y) {
+          for (int x = 0; x <= 11; ++x)
+            paint(x, y, table::kWhite);
+        }
+      });
+  form.Timer1Timer();
+  MarkedTick tick{form.Tracker.CurrentRound(), form.Tracker.LastSight(), form.Display.Shown(), 0,
+                  form.Tracker.LastHandReading().Cards[0].GlyphBox};
+  for (const auto& sleep : desktop.Sleeps())
+    tick.Slept += sleep.Milliseconds;
+  return tick;
+}
+
+TEST(StripParts, AGlyphSearchFallingBackToColumn0ReadsAsFromTheWholeStrip) {
+  const MarkedTick whole = FirstTickOverMarkedHand(StripCopies::kWhole);
+  EXPECT_FALSE(whole.State.HandRead);
+  EXPECT_EQ(whole.Slept, 100u);
+  EXPECT_EQ(whole.FirstGlyphBox, (Rect{0, 58, 150, 66}));
+  EXPECT_EQ(whole.Shown, table::FreshTruth());
+  for (const StripCopies copies : {StripCopies::kParts, StripCopies::kPartsInNoise}) {
+    EXPECT_TRUE(FirstTickOverMarkedHand(copies) == whole)
+        << (copies == StripCopies::kParts ? "parts" : "parts in noise");
+  }
+}
+
 // The parts themselves: the look of a locked round reads a small band at
 // the hand's left end, and the slow tick a band under the table's row;
 // before the deal, and while the landlord's cards are looked for, the hand
-// strip's look takes most of it, never the rows above row 5.
+// strip's look takes most of it, never the rows above row 5. Wherever a
+// glyph may be cut, its search may fall back to the strip's column 0.
 TEST(StripParts, TheLooksOfEachStateTakeTheirBand) {
   Round locked;
   locked.HandRead = locked.LandlordCardsDone = true;
@@ -160,14 +249,14 @@ TEST(StripParts, TheLooksOfEachStateTakeTheirBand) {
   locked.TableLineY = 25;
   locked.CardPitch = 19;
   EXPECT_EQ(HandLookPart(locked, 633, 148), (Rect{12, 45, 160, 81}));
-  EXPECT_EQ(TableLookPart(locked, 626, 82), (Rect{16, 25, 626, 66}));
+  EXPECT_EQ(TableLookPart(locked, 626, 82), (Rect{0, 25, 626, 66}));
 
   Round landlord = locked;
   landlord.LandlordCardsDone = false;
-  EXPECT_EQ(HandLookPart(landlord, 633, 148), (Rect{12, 5, 633, 81}));
+  EXPECT_EQ(HandLookPart(landlord, 633, 148), (Rect{0, 5, 633, 81}));
 
   const Round fresh;
-  EXPECT_EQ(HandLookPart(fresh, 633, 148), (Rect{12, 5, 633, 115}));
+  EXPECT_EQ(HandLookPart(fresh, 633, 148), (Rect{0, 5, 633, 115}));
   // Without a pitch, a trace may reach any column; without a row, the row's
   // search and whatever lies under any line it may find.
   Round unsettled = locked;
