@@ -6,8 +6,10 @@
 // the counter does. The same ticks run on both in the same order, and the
 // run fails at the first tick after which the two differ in their round,
 // what they see, their columns, their waits or their readings (with the
-// hand slots' edges and glyphs). A difference is printed on one line before
-// the run aborts, naming the tick and what differs.
+// hand slots' edges and glyphs). Before the run aborts it prints the
+// details (each reading that differs, with its step and the card's glyph box
+// on both sides; the rounds; the waits) and a last line that names the tick
+// and every aspect that differs.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
