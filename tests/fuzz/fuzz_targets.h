@@ -11,6 +11,11 @@ namespace qv::fuzz {
 // A decoded game-window frame through both ticks on the simulated desktop.
 int FuzzTicks(const std::uint8_t* data, std::size_t size);
 
+// The same frame through two counters, one copying both strips whole and one
+// copying the parts its ticks read; aborts at the first tick after which
+// they differ.
+int FuzzWholeParts(const std::uint8_t* data, std::size_t size);
+
 // An image and regions through every imaging and recognition routine.
 int FuzzImaging(const std::uint8_t* data, std::size_t size);
 

@@ -1,0 +1,317 @@
+// Whole strips against parts: one game-window frame (the ticks fuzzer's
+// format, testing/fuzz/frame_codec.h) played through two counters side by
+// side, each on a simulated desktop of its own. The ticks of one copy both
+// strips whole, as the counter is meant to read them; those of the other
+// copy only the parts that the round's state lets their decisions reach, as
+// the counter does. The same ticks run on both in the same order, and the
+// run fails at the first tick after which the two differ in their round,
+// what they see, their columns, their waits or their readings (with the
+// hand slots' edges and glyphs). Before the run aborts it prints the
+// details (each reading that differs, with its step and the card's glyph box
+// on both sides; the rounds; the waits) and a last line that names the tick
+// and every aspect that differs.
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "app/main_form.h"
+#include "platform/sim_desktop.h"
+#include "testing/fuzz/frame_codec.h"
+#include "tests/fuzz/fuzz_targets.h"
+
+namespace qv::fuzz {
+
+namespace {
+
+bool SamePlace(const CardPlace& a, const CardPlace& b) {
+  return a.EdgeX == b.EdgeX && a.GlyphBox == b.GlyphBox;
+}
+
+bool SameReading(const RowReading& a, const RowReading& b) {
+  if (a.Count != b.Count || a.Stopped != b.Stopped || a.LineY != b.LineY ||
+      a.OuterEdge != b.OuterEdge || a.EdgeCount != b.EdgeCount || a.RefusedCard != b.RefusedCard ||
+      a.Pitch != b.Pitch || a.GlyphHeight != b.GlyphHeight || a.Unnamed != b.Unnamed) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.Cards.size(); ++i) {
+    if (!SamePlace(a.Cards[i], b.Cards[i])) return false;
+  }
+  return true;
+}
+
+bool SameUnread(const std::vector<UnreadCard>& a, const std::vector<UnreadCard>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].Where != b[i].Where || a[i].Card != b[i].Card || a[i].BestRank != b[i].BestRank ||
+        a[i].BestScore != b[i].BestScore) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The first hand slot whose edge, glyph box or glyph differs; -1 if none.
+int FirstOtherSlot(const SlotArray& a, const SlotArray& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].EdgeX != b[i].EdgeX || !(a[i].GlyphRect == b[i].GlyphRect) ||
+        !(a[i].Glyph == b[i].Glyph)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// The first card whose place differs between two readings, or the first of
+// the row when only the reading's own numbers differ.
+std::size_t FirstOtherCard(const RowReading& a, const RowReading& b) {
+  for (std::size_t i = 0; i < a.Cards.size(); ++i) {
+    if (!SamePlace(a.Cards[i], b.Cards[i])) return i;
+  }
+  return 0;
+}
+
+void PrintReading(const char* name, const RowReading& r, std::size_t card) {
+  const CardPlace& c = r.Cards[card];
+  std::fprintf(stderr,
+               " %s: stopped at %s, %d counted, line %d, outer %d, %d edges, refused card %d,"
+               " card %zu at %d box (%d, %d, %d, %d);",
+               name, ReadStepName(r.Stopped), r.Count, r.LineY, r.OuterEdge, r.EdgeCount,
+               r.RefusedCard, card, c.EdgeX, c.GlyphBox.Left, c.GlyphBox.Top, c.GlyphBox.Right,
+               c.GlyphBox.Bottom);
+}
+
+// The desktop and a counter whose ticks copy their strips one way, made
+// once; each run begins from the state that a fresh start leaves, as in the
+// ticks fuzzer.
+struct Stage {
+  explicit Stage(StripCopies copies) {
+    Form.FormCreate();
+    Form.Tracker.SetStripCopies(copies);
+    Decoded.Window.SetSize(kMaxFrameWidth, kMaxFrameHeight, kBackground);
+  }
+
+  // Shows the frame under the screen centre and puts the counter in the
+  // state the frame forces.
+  void Begin(const std::uint8_t* data, std::size_t size) {
+    Form.Display.ResetTallyDisplay();
+    Form.Tracker.StartUp();
+    Form.Timer2.SetEnabled(false);
+    Desktop.ClearSleeps();
+    DecodeFrame(data, size, Decoded);
+    const Frame& f = Decoded;
+    const int left = (Desktop.ScreenWidth() - f.Width) / 2;
+    const int top = (Desktop.ScreenHeight() - f.Height) / 2;
+    Window = Desktop.AddWindow(Rect{left, top, left + f.Width, top + f.Height});
+    Desktop.SetWindowPixels(Window, std::move(Decoded.Window));
+    Cover = kNoWindow;
+    if (f.Flags & kFlagCovered) {
+      const int x = f.Pitch % 2 ? left + 100 : left + f.Width - 500;
+      const int y = f.Pitch % 2 ? top + f.Height - 80 : top + f.Height - 400;
+      Cover = Desktop.AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
+    }
+    if (f.Flags & kFlagHandRead) {
+      Round s;
+      s.HandRead = true;
+      s.GameWindow = Window;
+      s.CardPitch = f.Pitch;
+      s.Jokers.RefGlyphHeight = f.RefGlyphHeight;
+      s.HandLineY = f.HandLineY;
+      s.TableLineY = f.TableLineY;
+      s.Jokers.JokersSeen = f.JokerCount;
+      s.Left.CountSeen = f.LeftCountSeen;
+      s.Right.CountSeen = f.RightCountSeen;
+      s.LandlordCardsDone = f.Flags & kFlagLandlordCardsDone;
+      s.Left.PlayTaken = f.Flags & kFlagLeftTaken;
+      s.Right.PlayTaken = f.Flags & kFlagRightTaken;
+      s.RoundArmed = !(f.Flags & kFlagDisarmed);
+      Form.Tracker.TakeUpRound(s);
+      Form.Timer2.SetEnabled(true);
+    }
+  }
+
+  // Tick i of the frame's ticks, with the window moved or closed before it
+  // as the frame says; the waits it made are in Waits.
+  void Tick(std::size_t i) {
+    const Frame& f = Decoded;
+    if ((f.Flags & kFlagMoves) && i % 3 == 2) Desktop.MoveWindowBy(Window, 7, -3);
+    if ((f.Flags & kFlagCloses) && i + 1 == f.Ticks.size()) {
+      Decoded.Window = Desktop.TakeWindowPixels(Window);
+      Desktop.DestroyWindow(Window);
+    }
+    Desktop.ClearSleeps();
+    const int tick = f.Ticks[i];
+    if (tick == 0 || tick == 2) Form.Timer1Timer();
+    if (tick == 1 || tick == 2) Form.Timer2Timer();
+    Waits.clear();
+    for (const SimDesktop::SleepRecord& sleep : Desktop.Sleeps())
+      Waits.push_back(sleep.Milliseconds);
+  }
+
+  // Takes the windows away; the picture comes back for the next run.
+  void End() {
+    if (Desktop.IsWindow(Window)) Decoded.Window = Desktop.TakeWindowPixels(Window);
+    Desktop.DestroyWindow(Window);
+    Desktop.DestroyWindow(Cover);
+  }
+
+  SimDesktop Desktop{1920, 1080};
+  TForm1 Form{Desktop};
+  Frame Decoded;
+  WindowHandle Window = kNoWindow;
+  WindowHandle Cover = kNoWindow;
+  std::vector<std::uint32_t> Waits;
+};
+
+const char* TickName(int kind) {
+  return kind == 0 ? "fast" : kind == 1 ? "slow" : "both";
+}
+
+// What two counters can part in, in the order a tick's decisions lead to one
+// another: a reading first, then what the tick made of it.
+enum Aspect {
+  kHandReading,
+  kLeftReading,
+  kRightReading,
+  kHandSlots,
+  kUnread,
+  kRound,
+  kSight,
+  kColumns,
+  kWaits,
+  kAspects
+};
+constexpr const char* kAspectNames[kAspects] = {"the hand's reading",
+                                                "the left play's reading",
+                                                "the right play's reading",
+                                                "a hand slot",
+                                                "the cards left unread",
+                                                "the round",
+                                                "what it sees",
+                                                "the columns",
+                                                "the waits"};
+
+// Prints every aspect that differs, on the line that names the tick, and
+// aborts.
+[[noreturn]] void Differ(std::size_t tick, int kind, const bool (&differs)[kAspects]) {
+  std::fprintf(stderr, "whole strips and parts differ after tick %zu (%s):", tick, TickName(kind));
+  bool first = true;
+  for (int a = 0; a < kAspects; ++a) {
+    if (!differs[a]) continue;
+    std::fprintf(stderr, "%s %s", first ? "" : ",", kAspectNames[a]);
+    first = false;
+  }
+  std::fprintf(stderr, "\n");
+  std::abort();
+}
+
+void PrintRound(const char* name, const Round& r) {
+  std::fprintf(stderr,
+               " %s: hand read %d, landlord's cards done %d, armed %d, %d counted, %d unread,"
+               " hand line %d, table line %d, pitch %d, left %d seen %d taken, right %d seen %d"
+               " taken;",
+               name, r.HandRead, r.LandlordCardsDone, r.RoundArmed, r.CardsCounted,
+               r.Unread.Total(), r.HandLineY, r.TableLineY, r.CardPitch, r.Left.CountSeen,
+               r.Left.PlayTaken, r.Right.CountSeen, r.Right.PlayTaken);
+}
+
+void PrintWaits(const char* name, const std::vector<std::uint32_t>& waits) {
+  std::fprintf(stderr, " %s:", name);
+  for (const std::uint32_t ms : waits)
+    std::fprintf(stderr, " %" PRIu32 " ms", ms);
+  if (waits.empty()) std::fprintf(stderr, " none");
+  std::fprintf(stderr, ";");
+}
+
+void Compare(std::size_t tick, int kind, const Stage& whole, const Stage& parts) {
+  const RoundTracker& w = whole.Form.Tracker;
+  const RoundTracker& p = parts.Form.Tracker;
+  bool differs[kAspects] = {};
+  differs[kHandReading] = !SameReading(w.LastHandReading(), p.LastHandReading());
+  differs[kLeftReading] =
+      !SameReading(w.LastPlayReading(Side::kLeft), p.LastPlayReading(Side::kLeft));
+  differs[kRightReading] =
+      !SameReading(w.LastPlayReading(Side::kRight), p.LastPlayReading(Side::kRight));
+  const int slot = FirstOtherSlot(w.HandSlots(), p.HandSlots());
+  differs[kHandSlots] = slot >= 0;
+  differs[kUnread] = !SameUnread(w.UnreadThisTick(), p.UnreadThisTick());
+  differs[kRound] = !(w.CurrentRound() == p.CurrentRound());
+  differs[kSight] = !(w.LastSight() == p.LastSight());
+  differs[kColumns] = !(whole.Form.Display.Shown() == parts.Form.Display.Shown());
+  differs[kWaits] = whole.Waits != parts.Waits;
+  bool any = false;
+  for (const bool d : differs)
+    any = any || d;
+  if (!any) return;
+
+  // The details, one line each, before the line that names the tick.
+  struct Reader {
+    Aspect Which;
+    const char* Name;
+    const RowReading& Whole;
+    const RowReading& Parts;
+  };
+  const Reader readers[] = {
+      {kHandReading, "hand", w.LastHandReading(), p.LastHandReading()},
+      {kLeftReading, "left play", w.LastPlayReading(Side::kLeft), p.LastPlayReading(Side::kLeft)},
+      {kRightReading, "right play", w.LastPlayReading(Side::kRight),
+       p.LastPlayReading(Side::kRight)},
+  };
+  for (const Reader& r : readers) {
+    if (!differs[r.Which]) continue;
+    const std::size_t card = FirstOtherCard(r.Whole, r.Parts);
+    std::fprintf(stderr, "%s reading:", r.Name);
+    PrintReading("whole", r.Whole, card);
+    PrintReading("parts", r.Parts, card);
+    std::fprintf(stderr, "\n");
+  }
+  if (differs[kHandSlots]) {
+    const CardSlot& a = w.HandSlots()[static_cast<std::size_t>(slot)];
+    const CardSlot& b = p.HandSlots()[static_cast<std::size_t>(slot)];
+    std::fprintf(stderr, "hand slot %d: whole edge %d glyph %d x %d; parts edge %d glyph %d x %d\n",
+                 slot, a.EdgeX, a.Glyph.Width(), a.Glyph.Height(), b.EdgeX, b.Glyph.Width(),
+                 b.Glyph.Height());
+  }
+  if (differs[kRound]) {
+    std::fprintf(stderr, "round:");
+    PrintRound("whole", w.CurrentRound());
+    PrintRound("parts", p.CurrentRound());
+    std::fprintf(stderr, "\n");
+  }
+  if (differs[kWaits]) {
+    std::fprintf(stderr, "waits:");
+    PrintWaits("whole", whole.Waits);
+    PrintWaits("parts", parts.Waits);
+    std::fprintf(stderr, "\n");
+  }
+  Differ(tick, kind, differs);
+}
+
+}  // namespace
+
+int FuzzWholeParts(const std::uint8_t* data, std::size_t size) {
+  static Stage& whole = *new Stage(StripCopies::kWhole);
+  static Stage& parts = *new Stage(StripCopies::kParts);
+  whole.Begin(data, size);
+  parts.Begin(data, size);
+  const std::size_t ticks = whole.Decoded.Ticks.size();
+  for (std::size_t i = 0; i < ticks; ++i) {
+    const int kind = whole.Decoded.Ticks[i];
+    whole.Tick(i);
+    parts.Tick(i);
+    Compare(i, kind, whole, parts);
+  }
+  whole.End();
+  parts.End();
+  return 0;
+}
+
+}  // namespace qv::fuzz
+
+#ifdef QV_FUZZ_ENTRY
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return qv::fuzz::FuzzWholeParts(data, size);
+}
+#endif
