@@ -51,6 +51,15 @@ bool ReachesFile(const fs::path& path, const FileIdentity& keep) {
   return IdentityOf(path) == keep || LinkIdentityOf(path) == keep;
 }
 
+bool MayReplace(const fs::path& path, const FileIdentity& keep, std::string& reason) {
+  if (ReachesFile(path, keep)) {
+    reason = "is the file being read";
+    return false;
+  }
+  reason = RefusedTarget(path);
+  return reason.empty();
+}
+
 bool InputFile::ReadExactly(std::uint8_t* data, std::size_t size, std::string& reason) {
   std::size_t done = 0;
   while (done < size) {

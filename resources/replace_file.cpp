@@ -1,6 +1,7 @@
 // Replacing a file on POSIX systems: a new file beside it, written, synced
 // and closed, then renamed over the name.
 #include "resources/replace_file.h"
+#include "resources/input_file_shared.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +22,8 @@ std::string CannotWrite(int error) {
   return std::string("cannot be written (") + std::strerror(error) + ")";
 }
 
+}  // namespace
+
 // What may stand at the name to be replaced: nothing, a regular file or a
 // link (replaced itself). Empty when the name may be replaced.
 std::string RefusedTarget(const fs::path& path) {
@@ -36,6 +39,8 @@ std::string RefusedTarget(const fs::path& path) {
   }
   return "is not a regular file; only a regular file is replaced";
 }
+
+namespace {
 
 bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size, std::string& reason) {
   std::size_t done = 0;
@@ -53,15 +58,6 @@ bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size, std::s
 }
 
 }  // namespace
-
-bool MayReplace(const fs::path& path, const FileIdentity& keep, std::string& reason) {
-  if (ReachesFile(path, keep)) {
-    reason = "is the file being read";
-    return false;
-  }
-  reason = RefusedTarget(path);
-  return reason.empty();
-}
 
 bool ReplaceFileWith(const fs::path& path, const std::uint8_t* data, std::size_t size,
                      const FileIdentity& keep, std::string& reason) {

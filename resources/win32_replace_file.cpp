@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "resources/input_file_shared.h"
 #include "resources/replace_file.h"
 
 namespace qv {
@@ -25,6 +26,8 @@ std::string CannotWrite(DWORD error) {
   }
 }
 
+}  // namespace
+
 // What may stand at the name to be replaced: nothing, a file on a disk or a
 // link (replaced itself). Empty when the name may be replaced.
 std::string RefusedTarget(const fs::path& path) {
@@ -42,17 +45,6 @@ std::string RefusedTarget(const fs::path& path) {
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
   return type == FILE_TYPE_DISK ? std::string() : "is a device; only a regular file is replaced";
-}
-
-}  // namespace
-
-bool MayReplace(const fs::path& path, const FileIdentity& keep, std::string& reason) {
-  if (ReachesFile(path, keep)) {
-    reason = "is the file being read";
-    return false;
-  }
-  reason = RefusedTarget(path);
-  return reason.empty();
 }
 
 bool ReplaceFileWith(const fs::path& path, const std::uint8_t* data, std::size_t size,

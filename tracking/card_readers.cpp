@@ -64,22 +64,31 @@ bool CutGlyph(CardSlot& slot, const StripPair& strip, const Rect& region) {
   return true;
 }
 
-Reach DealtHandReach(int w, int h) {
-  const Rect top_line = regions::HandTopLine(w, h);
+namespace {
+
+// The reach of a row read under the top line searched for in `top_line`,
+// its card edges in `edges_at(w, line)`. A line at kLowestTopLine or above
+// ends the read. Every region under the line moves with it, so the reaches
+// under the first and the last line the search can find hold those under
+// every line between.
+Reach RowReach(int w, const Rect& top_line, Rect (*edges_at)(int, std::int32_t)) {
   Reach reach = FindRowTopLineReach(top_line);
-  // A line at kLowestTopLine or above ends the read. Every region under the
-  // line moves with it, so the reaches under the first and the last line
-  // the search can find hold those under every line between.
   const Span lines = RowTopLineFinds(top_line);
   const std::int64_t first = std::max<std::int64_t>(lines.First, kLowestTopLine + 1);
   if (first > lines.Last) return reach;
   for (const std::int64_t y : {first, lines.Last}) {
     const auto line = static_cast<std::int32_t>(y);
-    const Rect edges = regions::DealtEdges(w, line);
+    const Rect edges = edges_at(w, line);
     reach.Add(FindCardEdgesReach(edges));
     reach.Add(RowGlyphsReach(w, CardEdgeFinds(edges), line));
   }
   return reach;
+}
+
+}  // namespace
+
+Reach DealtHandReach(int w, int h) {
+  return RowReach(w, regions::HandTopLine(w, h), regions::DealtEdges);
 }
 
 RowReading ReadDealtHand(const StripPair& strip, std::int32_t known_pitch, SlotArray& slots) {
@@ -115,19 +124,7 @@ RowReading ReadDealtHand(const StripPair& strip, std::int32_t known_pitch, SlotA
 }
 
 Reach LandlordCardsReach(int w, std::int32_t hand_line) {
-  const Rect top_line = regions::LandlordTopLine(w, hand_line);
-  Reach reach = FindRowTopLineReach(top_line);
-  // As for the dealt hand: the first and the last line it can find.
-  const Span lines = RowTopLineFinds(top_line);
-  const std::int64_t first = std::max<std::int64_t>(lines.First, kLowestTopLine + 1);
-  if (first > lines.Last) return reach;
-  for (const std::int64_t y : {first, lines.Last}) {
-    const auto line = static_cast<std::int32_t>(y);
-    const Rect edges = regions::LandlordEdges(w, line);
-    reach.Add(FindCardEdgesReach(edges));
-    reach.Add(RowGlyphsReach(w, CardEdgeFinds(edges), line));
-  }
-  return reach;
+  return RowReach(w, regions::LandlordTopLine(w, hand_line), regions::LandlordEdges);
 }
 
 RowReading ReadLandlordCards(const StripPair& strip, std::int32_t hand_line, std::int32_t pitch,

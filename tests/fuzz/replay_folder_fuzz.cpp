@@ -14,14 +14,13 @@
 // header declared; a refusal names its file with one line of reason.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "replay/replay_folder.h"
+#include "tests/fuzz/folder_input.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace qv::fuzz {
@@ -30,8 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kFileMark = "\n=== ";
-constexpr std::size_t kMostFiles = 16;
 constexpr std::size_t kMostDecoded = 8;
 
 void Check(bool holds) {
@@ -42,41 +39,9 @@ bool OneLine(const std::string& text) {
   return !text.empty() && text.find('\n') == std::string::npos;
 }
 
-struct FolderFile {
-  std::string Name;
-  std::string_view Bytes;
-};
-
-// The index text and the files of an input.
-std::vector<FolderFile> SplitInput(std::string_view input) {
-  std::vector<FolderFile> files;
-  std::size_t mark = input.find(kFileMark);
-  files.push_back({std::string(replay::kIndexFileName), input.substr(0, mark)});
-  while (mark != std::string_view::npos) {
-    const std::size_t name_start = mark + kFileMark.size();
-    const std::size_t name_end = input.find('\n', name_start);
-    if (name_end == std::string_view::npos) break;
-    const std::size_t next = input.find(kFileMark, name_end);
-    const std::string name(input.substr(name_start, name_end - name_start));
-    const std::string_view bytes =
-        input.substr(name_end + 1, next == std::string_view::npos ? next : next - name_end - 1);
-    if (files.size() <= kMostFiles && replay::IsPictureFileName(name)) {
-      files.push_back({name, bytes});
-    }
-    mark = next;
-  }
-  return files;
-}
-
-// A folder of this process's own, emptied of the last run's files.
+// A folder of this process's own.
 const fs::path& Folder() {
-  static const fs::path folder = [] {
-    const fs::path path = fs::temp_directory_path() /
-                          ("qv-fuzz-replay-folder-" + std::to_string(std::random_device{}()));
-    fs::remove_all(path);
-    fs::create_directories(path);
-    return path;
-  }();
+  static const fs::path folder = NewProcessFolder("qv-fuzz-replay-folder-");
   return folder;
 }
 
@@ -117,15 +82,7 @@ void CheckRecording(const replay::Recording& recording) {
 
 int FuzzReplayFolder(const std::uint8_t* data, std::size_t size) {
   const fs::path& folder = Folder();
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    fs::remove(entry.path(), ec);
-  const std::vector<FolderFile> files =
-      SplitInput(std::string_view(reinterpret_cast<const char*>(data), size));
-  for (const FolderFile& file : files) {
-    std::ofstream out(folder / file.Name, std::ios::binary);
-    out.write(file.Bytes.data(), static_cast<std::streamsize>(file.Bytes.size()));
-  }
+  WriteFolderInput(folder, std::string_view(reinterpret_cast<const char*>(data), size));
 
   replay::ReadError error;
   const std::optional<replay::Recording> recording = replay::ReadRecording(folder, error);

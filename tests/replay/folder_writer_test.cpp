@@ -16,6 +16,7 @@
 
 #include "replay/replay_folder.h"
 #include "tests/replay/memory_file_output.h"
+#include "tests/test_files.h"
 
 #include <unistd.h>
 
@@ -30,40 +31,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of this test process's own under the temporary folder, since
-// the test programs of other builds may run at the same time, and a
-// recording never goes into a folder that holds anything: removed at the
-// process's end.
-const fs::path& ProcessFolder() {
-  static const struct Owned {
-    fs::path Path = fs::path(::testing::TempDir()) / ("qv-writer-" + std::to_string(::getpid()));
-    Owned() {
-      fs::remove_all(Path);
-      fs::create_directories(Path);
-    }
-    ~Owned() {
-      std::error_code ec;
-      fs::remove_all(Path, ec);
-    }
-  } folder;
-  return folder.Path;
-}
+using test::ReadText;
+using test::WriteText;
 
+// An empty folder in this test process's own, since a recording never goes
+// into a folder that holds anything.
 fs::path FreshFolder(const std::string& name) {
-  const fs::path folder = ProcessFolder() / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  static const test::ProcessFolder folder("qv-writer-");
+  return test::EmptyFolder(folder.Path() / name);
 }
 
 // Everything under `base`, links not followed: each path with what it is

@@ -16,6 +16,7 @@
 #include "replay/player.h"
 #include "replay/replay_folder.h"
 #include "resources/png_io.h"
+#include "tests/test_files.h"
 #include "tests/tools/bad_pictures.h"
 
 namespace qv::replay {
@@ -23,16 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FreshFolder(const std::string& name) {
-  const fs::path folder = fs::path(::testing::TempDir()) / ("qv-replay-read-" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+using test::WriteText;
 
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
+fs::path FreshFolder(const std::string& name) {
+  static const test::ProcessFolder folder("qv-replay-read-");
+  return test::EmptyFolder(folder.Path() / name);
 }
 
 std::string PngBytes(int width, int height) {
@@ -340,18 +336,13 @@ struct ToolRun {
   std::string Err;
 };
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 ToolRun RunReplay(const fs::path& folder, const std::string& options = "") {
   const fs::path out = fs::path(::testing::TempDir()) / "replay_out.txt";
   const fs::path err = fs::path(::testing::TempDir()) / "replay_err.txt";
   const std::string line = std::string(QV_REPLAY_EXE) + " '" + folder.string() + "' " + options +
                            " >" + out.string() + " 2>" + err.string();
   const int raw = std::system(line.c_str());
-  return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadText(out), test::ReadText(err)};
 }
 
 // The tool's edge: text from the folder reaches the terminal with its

@@ -21,6 +21,7 @@
 #include "replay/replay_folder.h"
 #include "resources/png_io.h"
 #include "testing/table/simulated_game.h"
+#include "tests/test_files.h"
 
 #include <unistd.h>
 
@@ -31,29 +32,13 @@ namespace fs = std::filesystem;
 using table::Event;
 using table::SimulatedGame;
 
-// A folder of this test process's own under the temporary folder, since
-// the test programs of other builds may run at the same time, and a
-// recording never goes into a folder that holds anything: removed at the
-// process's end.
-const fs::path& ProcessFolder() {
-  static const struct Owned {
-    fs::path Path = fs::path(::testing::TempDir()) / ("qv-replay-" + std::to_string(::getpid()));
-    Owned() {
-      fs::remove_all(Path);
-      fs::create_directories(Path);
-    }
-    ~Owned() {
-      std::error_code ec;
-      fs::remove_all(Path, ec);
-    }
-  } folder;
-  return folder.Path;
-}
-
+// A folder not yet made in this test process's own, since a recording
+// never goes into a folder that holds anything.
 fs::path FreshFolder(const std::string& name) {
-  const fs::path folder = ProcessFolder() / name;
-  fs::remove_all(folder);
-  return folder;
+  static const test::ProcessFolder folder("qv-replay-");
+  const fs::path path = folder.Path() / name;
+  fs::remove_all(path);
+  return path;
 }
 
 // Counts the changes of the live counter's columns after each tick.

@@ -17,27 +17,19 @@
 #include <vector>
 
 #include "resources/replace_file.h"
+#include "tests/test_files.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
+using test::ReadText;
+using test::WriteText;
+
 fs::path FreshFolder(const std::string& name) {
-  const fs::path folder = fs::path(::testing::TempDir()) / ("qv-input-" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  static const test::ProcessFolder folder("qv-input-");
+  return test::EmptyFolder(folder.Path() / name);
 }
 
 struct KindCase {
@@ -150,18 +142,18 @@ TEST(ReplaceFile, ReplacesAFileOrALinkItselfAndRefusesEverythingElse) {
   std::string reason;
 
   ASSERT_TRUE(ReplaceFileWith(folder / "new", data.data(), data.size(), {}, reason)) << reason;
-  EXPECT_EQ(Slurp(folder / "new"), "new contents");
+  EXPECT_EQ(ReadText(folder / "new"), "new contents");
   WriteText(folder / "old", "old contents");
   ASSERT_TRUE(ReplaceFileWith(folder / "old", data.data(), data.size(), {}, reason)) << reason;
-  EXPECT_EQ(Slurp(folder / "old"), "new contents");
+  EXPECT_EQ(ReadText(folder / "old"), "new contents");
 
   // A link at the name is replaced itself; what it named is left alone.
   WriteText(folder / "target", "the player's file");
   fs::create_symlink("target", folder / "link");
   ASSERT_TRUE(ReplaceFileWith(folder / "link", data.data(), data.size(), {}, reason)) << reason;
   EXPECT_FALSE(fs::is_symlink(folder / "link"));
-  EXPECT_EQ(Slurp(folder / "link"), "new contents");
-  EXPECT_EQ(Slurp(folder / "target"), "the player's file");
+  EXPECT_EQ(ReadText(folder / "link"), "new contents");
+  EXPECT_EQ(ReadText(folder / "target"), "the player's file");
 
   // The file being read, by its name or through a link, is never written.
   fs::create_symlink("target", folder / "to-input");
@@ -170,7 +162,7 @@ TEST(ReplaceFile, ReplacesAFileOrALinkItselfAndRefusesEverythingElse) {
     EXPECT_FALSE(ReplaceFileWith(folder / name, data.data(), data.size(), input, reason));
     EXPECT_EQ(reason, "is the file being read");
   }
-  EXPECT_EQ(Slurp(folder / "target"), "the player's file");
+  EXPECT_EQ(ReadText(folder / "target"), "the player's file");
 
   fs::create_directory(folder / "dir");
   EXPECT_FALSE(ReplaceFileWith(folder / "dir", data.data(), data.size(), {}, reason));
@@ -210,7 +202,7 @@ TEST(ReplaceFile, FailedWriteLeavesTheOldFile) {
   std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(wrote);
   EXPECT_EQ(reason, "cannot be written (File too large)");
-  EXPECT_EQ(Slurp(folder / "out"), "the old picture");
+  EXPECT_EQ(ReadText(folder / "out"), "the old picture");
   for (const auto& entry : fs::directory_iterator(folder))
     EXPECT_EQ(entry.path().filename(), "out");
 }
