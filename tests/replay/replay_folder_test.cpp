@@ -337,8 +337,8 @@ struct ToolRun {
 };
 
 ToolRun RunReplay(const fs::path& folder, const std::string& options = "") {
-  const fs::path out = fs::path(::testing::TempDir()) / "replay_out.txt";
-  const fs::path err = fs::path(::testing::TempDir()) / "replay_err.txt";
+  const fs::path out = FreshFolder("tool-run") / "replay_out.txt";
+  const fs::path err = out.parent_path() / "replay_err.txt";
   const std::string line = std::string(QV_REPLAY_EXE) + " '" + folder.string() + "' " + options +
                            " >" + out.string() + " 2>" + err.string();
   const int raw = std::system(line.c_str());
