@@ -1,6 +1,7 @@
 #include "replay/folder_writer.h"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "replay/text_join.h"
 #include "resources/png_io.h"
@@ -14,22 +15,17 @@ std::string InFolder(const std::string& folder, std::string_view name) {
 }
 
 // A call of the file output that throws (out of memory on a path) is a
-// call that failed.
+// call that failed: kFailed, or false for a call that answers yes or no.
 template <typename Call>
-FileResult Guarded(Call call) {
+auto Guarded(Call call) -> decltype(call()) {
   try {
     return call();
   } catch (...) {
-    return FileResult::kFailed;
-  }
-}
-
-template <typename Call>
-bool GuardedTrue(Call call) {
-  try {
-    return call();
-  } catch (...) {
-    return false;
+    if constexpr (std::is_same_v<decltype(call()), bool>) {
+      return false;
+    } else {
+      return FileResult::kFailed;
+    }
   }
 }
 
@@ -122,7 +118,7 @@ FolderWriter::FolderWriter(FileOutput& files, const std::string& folder, std::ui
 }
 
 FolderWriter::~FolderWriter() {
-  if (log_open_) GuardedTrue([this] { return files_.CloseLog(), true; });
+  if (log_open_) Guarded([this] { return files_.CloseLog(), true; });
 }
 
 // The first free name of folder, folder-2, ...: one that is not there, made
@@ -134,7 +130,7 @@ void FolderWriter::Claim(const std::string& base, int last_folder_number) {
     const std::string candidate = n == 1 ? base : Join(base, "-", n);
     const FileResult made = Guarded([&] { return files_.MakeFolder(candidate); });
     if (made == FileResult::kTaken) {
-      if (!GuardedTrue([&] { return files_.IsEmptyFolder(candidate); })) continue;
+      if (!Guarded([&] { return files_.IsEmptyFolder(candidate); })) continue;
     } else if (made != FileResult::kDone) {
       const WriteTrouble trouble = made == FileResult::kFull || made == FileResult::kDenied
                                        ? TroubleOf(made)
@@ -184,7 +180,7 @@ FileResult FolderWriter::WriteRaw(const std::string& text) {
   // Part of the line may have gone in: back to the last whole line, or, if
   // the system will not, nothing more into this log.
   const std::uint64_t whole = log_bytes_;
-  log_whole_ = GuardedTrue([&] { return files_.CutLog(whole); });
+  log_whole_ = Guarded([&] { return files_.CutLog(whole); });
   return written;
 }
 
@@ -265,7 +261,7 @@ void FolderWriter::Finish(std::int64_t time) {
     trouble_ = WriteTrouble::kNone;
     problem_.clear();
   }
-  if (log_open_) GuardedTrue([this] { return files_.CloseLog(), true; });
+  if (log_open_) Guarded([this] { return files_.CloseLog(), true; });
   log_open_ = false;
 }
 

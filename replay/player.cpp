@@ -15,6 +15,7 @@
 #include "platform/sim_desktop.h"
 #include "recognition/ranks.h"
 #include "replay/text_join.h"
+#include "resources/input_file.h"
 
 namespace qv::replay {
 
@@ -22,11 +23,6 @@ namespace {
 
 // Where no picture has come yet a window shows this: no card edge, no ink.
 constexpr Colour kUnseenBackground = MakeColour(0, 0, 0);
-
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 std::size_t PictureBytes(std::int64_t width, std::int64_t height) {
   return static_cast<std::size_t>(width * height * PixelImage::kBytesPerPixel);

@@ -13,11 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string PathText(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 // The pictures a replay takes: 8-bit RGB PNGs, each inside its window and
 // no side longer than kMaxPictureSide.
 PictureLimits ReplayPictureLimits() {

@@ -34,11 +34,6 @@ using namespace qv::replay;
 
 constexpr const char* kUsage = "usage: replay DIR [--json] [--trace] [--states]\n";
 
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 void PrintText(const Recording& recording, const ReplayResult& result, bool trace) {
   std::printf(
       "replay of %s: screen %d x %d, %.1f s, %d pictures%s\n",

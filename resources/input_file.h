@@ -105,6 +105,9 @@ class InputFile {
 bool ReadSmallFile(const std::filesystem::path& path, const InputRule& rule, std::size_t max_bytes,
                    std::string_view what, std::string& bytes, std::string& reason);
 
+// A path as UTF-8 text, on every system (a Windows path is wide).
+std::string PathText(const std::filesystem::path& path);
+
 // Text from a file, made safe to print on a terminal: every control
 // character (below 0x20, DEL, and the C1 controls U+0080..U+009F in their
 // UTF-8 form) written as \xHH, so that no escape sequence reaches the

@@ -10,12 +10,12 @@ namespace qv {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::string PathText(const fs::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
+
+namespace {
 
 // Whether `inner`, both made absolute and free of links, lies in `outer`.
 bool LiesIn(const fs::path& inner, const fs::path& outer) {

@@ -195,9 +195,9 @@ std::vector<std::uint8_t> GlyphSearchFromColumnZero() {
 }
 
 // The case is kept among the whole-against-parts regressions as that
-// input. Read with whole strips, its card 0 has the glyph box (0, 58, 150,
-// 66), too low to be a glyph: nothing is counted and the tick waits 100 ms.
-// Whatever a look copies, the counter must decide so.
+// input. Read with whole strips, its card 0 has the glyph box
+// (0, 58, 150, 66), too low to be a glyph: nothing is counted and the tick
+// waits 100 ms. Whatever a look copies, the counter must decide so.
 TEST(FuzzReplay, TheGlyphSearchFromColumnZeroIsKeptAsARegression) {
   const std::vector<std::uint8_t> frame = GlyphSearchFromColumnZero();
   std::vector<fs::path> kept;

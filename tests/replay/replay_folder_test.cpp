@@ -219,7 +219,7 @@ TEST(ReplayFolderTest, WindowsAtOnceAreHeldToTheirLimit) {
   const struct {
     const char* Name;
     std::string Index;
-    int RefusedLine;  // 0: taken
+    int RefusedLine;  // the index line refused at, or 0 when the folder is taken
   } cases[] = {
       {"as many as the limit", full + "200 window 1 5 5 25 25\n", 0},
       {"one more", full + windows(1, kMaxLiveWindows + 1), kMaxLiveWindows + 3},

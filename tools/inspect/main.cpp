@@ -50,11 +50,6 @@ int Refuse(const std::string& file, const std::string& reason) {
   return 2;
 }
 
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 bool ParseInt(const std::string& text, int& value) {
   char* end = nullptr;
   const long v = std::strtol(text.c_str(), &end, 10);
