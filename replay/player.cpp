@@ -565,7 +565,10 @@ class TickObserver : public PlatformClient {
   IdleSkip* skip_;
 };
 
-void CompareWithRecorded(ReplayResult& result) {
+// A recording that was cut off (no end line) holds what the live counter
+// showed up to the cut only: the replay, which runs on past its last line,
+// may show more after the changes they both show.
+void CompareWithRecorded(ReplayResult& result, bool cut_off) {
   const auto& live = result.RecordedStates;
   const auto& replayed = result.States;
   if (live.empty()) return;
@@ -577,7 +580,7 @@ void CompareWithRecorded(ReplayResult& result) {
         Join("change ", i, " differs (the live counter's at ", result.RecordedTimes[i], " ms)");
     return;
   }
-  if (live.size() != replayed.size()) {
+  if (live.size() != replayed.size() && !(cut_off && live.size() < replayed.size())) {
     result.RecordedMatches = false;
     result.RecordedMismatch = Join("the live counter showed ", live.size() - 1,
                                    " changes, the replay ", replayed.size() - 1);
@@ -703,7 +706,7 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
   result.SlowTicks = desktop.TimerFires(kTimer2Id);
   result.FinalRound = form.Tracker.CurrentRound();
   result.FinalSight = form.Tracker.LastSight();
-  CompareWithRecorded(result);
+  CompareWithRecorded(result, !recording.Ended);
   return result;
 }
 

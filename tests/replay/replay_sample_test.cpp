@@ -16,6 +16,7 @@
 
 #include "replay/player.h"
 #include "replay/replay_folder.h"
+#include "tests/test_files.h"
 
 namespace qv::replay {
 namespace {
@@ -77,6 +78,36 @@ TEST(ReplaySampleTest, RecordedFoldersReplayToTheirExpectedTrace) {
     if (fs::exists(looks)) ExpectLooksInOrder(looks, result.States);
   }
   EXPECT_GE(folders, 1);
+}
+
+// A recording cut off in the middle of a line (the program killed while it
+// wrote, a disk that filled) is read up to the line before, and what the
+// live counter showed up to there is what the replay shows first: the cut
+// is no difference from the live counter, wherever it falls.
+TEST(ReplaySampleTest, RecordingCutInALineMatchesTheLiveCounterUpToTheCut) {
+  static const test::ProcessFolder work("qv-replay-cut-");
+  const fs::path source = kSamples / "wine-round";
+  const std::string index = ReadText(source / "index.txt");
+  const std::size_t last_shown = index.rfind(" shown ");
+  const std::size_t last_picture = index.rfind(" picture ");
+  ASSERT_NE(last_shown, std::string::npos);
+  ASSERT_NE(last_picture, std::string::npos);
+  for (const std::size_t cut : {last_shown + 20, last_picture + 12}) {
+    SCOPED_TRACE(cut);
+    const fs::path folder = test::EmptyFolder(work.Path() / "cut");
+    for (const auto& entry : fs::directory_iterator(source)) {
+      if (entry.path().extension() == ".png")
+        fs::copy_file(entry.path(), folder / entry.path().filename());
+    }
+    test::WriteText(folder / "index.txt", index.substr(0, cut));
+    ReadError error;
+    const std::optional<Recording> recording = ReadRecording(folder, error);
+    ASSERT_TRUE(recording.has_value()) << error.Describe();
+    EXPECT_GT(recording->CutOffLine, 0);
+    const ReplayResult result = Replay(*recording);
+    ASSERT_FALSE(result.Error.has_value()) << result.Error->Describe();
+    EXPECT_TRUE(result.RecordedMatches) << result.RecordedMismatch;
+  }
 }
 
 }  // namespace
