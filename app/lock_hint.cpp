@@ -1,6 +1,7 @@
 #include "app/lock_hint.h"
 
 #include "capture/strips.h"
+#include "recognition/ranks.h"
 #include "resources/resources.h"
 
 namespace qv {
@@ -19,16 +20,17 @@ constexpr const wchar_t* kScaledAdvice =
 constexpr const wchar_t* kLastRoundKept = L"上一局的牌桌已关闭，记牌保留到下次发牌";
 
 // The first two lines.
-std::wstring SightLines(const Sight& sight) {
+std::wstring SightLines(const PadlockView& view) {
+  const Sight& sight = view.Seen;
   const std::wstring size = Size(sight.Width, sight.Height);
   const std::wstring scale = std::to_wstring(sight.ScalePercent) + L"%";
   switch (sight.Kind) {
     case SightKind::kNoWindow:
       return std::wstring(L"屏幕中央没有窗口\n") +
-             (sight.ShowsLastRound ? kLastRoundKept : L"请把牌桌窗口放在主屏幕中央");
+             (view.ShowsLastRound ? kLastRoundKept : L"请把牌桌窗口放在主屏幕中央");
     case SightKind::kWrongSize:
       return L"屏幕中央的窗口 " + size + L"，不是牌桌的大小\n" +
-             (sight.ShowsLastRound
+             (view.ShowsLastRound
                   ? std::wstring(kLastRoundKept)
                   : L"牌桌窗口应在 " + Size(kSmallestTableWidth, kSmallestTableHeight) + L" 到 " +
                         Size(kLargestTableWidth, kLargestTableHeight) + L" 之间");
@@ -41,9 +43,9 @@ std::wstring SightLines(const Sight& sight) {
              kScaledAdvice;
     case SightKind::kWaitingForDeal:
       return L"已找到牌桌窗口 " + size + L"，等待发牌" +
-             (sight.ShowsLastRound ? L"\n" + std::wstring(kLastRoundKept) : L"");
+             (view.ShowsLastRound ? L"\n" + std::wstring(kLastRoundKept) : L"");
     case SightKind::kLocked:
-      return L"已锁定牌桌窗口 " + size + L"\n本局已记 " + std::to_wstring(sight.CardsCounted) +
+      return L"已锁定牌桌窗口 " + size + L"\n本局已记 " + std::to_wstring(view.CardsCounted) +
              L" 张牌";
     case SightKind::kMovedAway:
       return L"牌桌窗口离开了屏幕中央\n请把它移回主屏幕中央，让屏幕正中落在牌桌上";
@@ -55,13 +57,43 @@ std::wstring SightLines(const Sight& sight) {
   return {};
 }
 
+// A card's name in the hint: the rank as printed on the card, the jokers by
+// their Chinese names.
+std::wstring HintCardName(std::int32_t card) {
+  if (card == kRedJokerCard) return L"大王";
+  if (card == kBlackJokerCard) return L"小王";
+  const char* name = CardName(card);
+  return std::wstring(name, name + std::char_traits<char>::length(name));
+}
+
 }  // namespace
 
-std::wstring LockHintText(const Sight& sight, const std::wstring& recording_line) {
-  std::wstring text = SightLines(sight);
-  if (ShowsUnreadMark(sight)) {
-    text += std::wstring(sight.ShowsLastRound ? L"\n上一局有 " : L"\n本局有 ") +
-            std::to_wstring(sight.Unread) +
+PadlockView PadlockViewOf(const Sight& seen, const Round& round) {
+  PadlockView view;
+  view.Seen = seen;
+  if (seen.Kind == SightKind::kLocked) view.CardsCounted = round.CardsCounted();
+  view.ShowsLastRound = round.ShowsLastRound || seen.LockedWindowGone;
+  view.Unnamed = round.Unnamed.Total();
+  view.OverCounted = OverCounts(round.Counted);
+  return view;
+}
+
+std::wstring LockHintText(const PadlockView& view, const std::wstring& recording_line) {
+  std::wstring text = SightLines(view);
+  const wchar_t* round = view.ShowsLastRound ? L"上一局" : L"本局";
+  if (!view.OverCounted.empty()) {
+    // "本局记了 5 张 9、2 张大王，比一副牌里的多：有牌认错了或记了两次"
+    text += std::wstring(L"\n") + round + L"记了 ";
+    for (std::size_t i = 0; i < view.OverCounted.size(); ++i) {
+      const OverCount& over = view.OverCounted[i];
+      if (i > 0) text += L"、";
+      text += std::to_wstring(over.Counted) + L" 张" + (over.Card >= kBlackJokerCard ? L"" : L" ") +
+              HintCardName(over.Card);
+    }
+    text += L"，比一副牌里的多：有牌认错了或记了两次";
+  }
+  if (view.Unnamed > 0) {
+    text += std::wstring(L"\n") + round + L"有 " + std::to_wstring(view.Unnamed) +
             L" 张牌没认出，没有记上；请用 --record 录一局，把文件夹发给我们";
   }
   if (!recording_line.empty()) text += L"\n" + recording_line;
@@ -100,25 +132,23 @@ const PixelImage& MarkedLockIconPicture() {
     PixelImage picture = resources::LockIconPicture();
     // A disc of the mark's size: a ring of white a pixel wide around red,
     // measured from the mark's centre in half pixels.
-    constexpr int kDiameter2 = 2 * kUnreadMarkSize;
-    for (int y = 0; y < kUnreadMarkSize; ++y) {
-      for (int x = 0; x < kUnreadMarkSize; ++x) {
-        const int dx = 2 * x + 1 - kUnreadMarkSize;
-        const int dy = 2 * y + 1 - kUnreadMarkSize;
+    constexpr int kDiameter2 = 2 * kMarkSize;
+    for (int y = 0; y < kMarkSize; ++y) {
+      for (int x = 0; x < kMarkSize; ++x) {
+        const int dx = 2 * x + 1 - kMarkSize;
+        const int dy = 2 * y + 1 - kMarkSize;
         const int d2 = dx * dx + dy * dy;
         if (d2 > kDiameter2 * kDiameter2 / 4) continue;
         const int inner = kDiameter2 - 4;  // one pixel in
-        const Colour colour = d2 > inner * inner / 4 ? MakeColour(255, 255, 255) : kUnreadMarkRed;
-        picture.SetPixel(kUnreadMarkLeft + x, kUnreadMarkTop + y, colour);
+        const Colour colour = d2 > inner * inner / 4 ? MakeColour(255, 255, 255) : kMarkRed;
+        picture.SetPixel(kMarkLeft + x, kMarkTop + y, colour);
       }
     }
     // The '!', two columns wide in the middle: a bar of rows 3 to 7 and a
     // dot of rows 9 and 10.
-    const int left = kUnreadMarkLeft + kUnreadMarkSize / 2 - 1;
-    picture.FillRect(left, kUnreadMarkTop + 3, left + 2, kUnreadMarkTop + 8,
-                     MakeColour(255, 255, 255));
-    picture.FillRect(left, kUnreadMarkTop + 9, left + 2, kUnreadMarkTop + 11,
-                     MakeColour(255, 255, 255));
+    const int left = kMarkLeft + kMarkSize / 2 - 1;
+    picture.FillRect(left, kMarkTop + 3, left + 2, kMarkTop + 8, MakeColour(255, 255, 255));
+    picture.FillRect(left, kMarkTop + 9, left + 2, kMarkTop + 11, MakeColour(255, 255, 255));
     return picture;
   }();
   return marked;

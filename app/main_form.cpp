@@ -60,8 +60,7 @@ void AppendLayout(const Control& control, std::vector<int>& out) {
 // The controls as the form resource creates them, in its order: within a
 // parent, later controls lie in front of earlier ones.
 TForm1::TForm1(Platform& platform)
-    : Tracker(platform, Display,
-              TrackerImages{Image1.Picture, Image2.Picture, Img_MoBan_GuiYi.Picture}, Timer2),
+    : Tracker(platform, TrackerImages{Image1.Picture, Image2.Picture, Img_MoBan_GuiYi.Picture}),
       platform_(platform) {
   OuterWidth = ClientWidth + kFrameWidth;
   OuterHeight = ClientHeight + kFrameHeight;
@@ -189,6 +188,8 @@ void TForm1::FormCreate() {
   // The tally images, and the tracking state at its start values.
   BuildTallyImages();
   Tracker.StartUp();
+  last_report_ = TickReport{};
+  last_sight_ = Sight{};
 
   // Topmost, at the top right of the primary screen.
   EnsureMainWindow();
@@ -204,6 +205,21 @@ void TForm1::BuildTallyImages() {
   Img_M15.Visible = false;
   LockIcon.BringToFront();
   StatusBar1.BringToFront();
+}
+
+void TForm1::ResetRound() {
+  Display.ResetTallyDisplay();
+  Tracker.ResetRound();
+}
+
+void TForm1::Apply(TickReport report) {
+  if (report.ResetsColumns) Display.ResetTallyDisplay();
+  for (const RunReport& run : report.Runs) {
+    if (run.Counted) Display.ShowTally(run.Where, run.Recognition.Tally);
+  }
+  if (report.StartsSlowTick) Timer2.SetEnabled(true);
+  if (report.Seen) last_sight_ = *report.Seen;
+  last_report_ = std::move(report);
 }
 
 void TForm1::FormClose() {
@@ -222,6 +238,8 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::OnTimer(int timer_id) {
+  // A timer that runs no tick leaves no report of one.
+  last_report_ = TickReport{};
   if (terminated_) return;
   if (timer_id == Timer1.Id()) {
     Timer1Timer();
@@ -232,7 +250,7 @@ void TForm1::OnTimer(int timer_id) {
   }
   // The fast tick tells what it sees; either tick may count cards.
   UpdateLockHint();
-  if (UpdateUnreadMark()) {
+  if (UpdateMark()) {
     Repaint();
   } else {
     RepaintAfterTick();
@@ -267,9 +285,9 @@ PixelImage TForm1::RenderClient() const {
 void TForm1::UpdateLockHint() {
   if (!window_created_) return;
   const Rect area = ClientRectOf(LockIcon);
-  // The text is made of the sight alone: while the sight stays, so does the
-  // text, and beside an idle table it stays for minutes.
-  const Sight& sight = Tracker.LastSight();
+  // The text is made of the padlock's view alone: while it stays, so does
+  // the text, and beside an idle table it stays for minutes.
+  PadlockView view = Padlock();
   // A recording that stops changes the caption's mark and the hint's last
   // line.
   bool recording_changed = false;
@@ -283,12 +301,12 @@ void TForm1::UpdateLockHint() {
       recording_changed = true;
     }
   }
-  if (lock_hint_given_ && area == lock_hint_area_ && sight == lock_hint_sight_ &&
+  if (lock_hint_given_ && area == lock_hint_area_ && view == lock_hint_view_ &&
       !recording_changed) {
     return;
   }
-  std::wstring text = LockHintText(sight, RecordingHintLine(recording_note_));
-  lock_hint_sight_ = sight;
+  std::wstring text = LockHintText(view, RecordingHintLine(recording_note_));
+  lock_hint_view_ = std::move(view);
   if (lock_hint_given_ && area == lock_hint_area_ && text == lock_hint_text_) return;
   platform_.SetMainWindowHint(area, text);
   lock_hint_area_ = area;
@@ -296,11 +314,11 @@ void TForm1::UpdateLockHint() {
   lock_hint_given_ = true;
 }
 
-bool TForm1::UpdateUnreadMark() {
-  const bool shown = ShowsUnreadMark(Tracker.LastSight());
-  if (shown == unread_mark_shown_) return false;
+bool TForm1::UpdateMark() {
+  const bool shown = ShowsMark(Padlock());
+  if (shown == mark_shown_) return false;
   LockIcon.SetPicture(shown ? MarkedLockIconPicture() : resources::LockIconPicture());
-  unread_mark_shown_ = shown;
+  mark_shown_ = shown;
   return true;
 }
 

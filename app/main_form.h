@@ -1,6 +1,8 @@
 // The main form: the counter's small always-on-top window, its controls and
 // layout, its events and drawing. It owns the tally display (display/) and
-// the round tracker (tracking/), whose two ticks its timers run.
+// the round tracker (tracking/), whose two ticks its timers run; each tick's
+// report moves the columns, starts the slow tick's timer and tells the
+// padlock what was seen.
 #pragma once
 
 #include <functional>
@@ -35,8 +37,10 @@ class TForm1 : public PlatformClient {
   void FormClose();
   void LockIconClick();
   void BitBtn1Click();
-  void Timer1Timer() { Tracker.FastTick(); }
-  void Timer2Timer() { Tracker.SlowTick(); }
+  void Timer1Timer() { Apply(Tracker.FastTick()); }
+  void Timer2Timer() { Apply(Tracker.SlowTick()); }
+  // A new round: the columns and the round back to a round's start.
+  void ResetRound();
 
   // PlatformClient.
   void OnTimer(int timer_id) override;
@@ -50,12 +54,18 @@ class TForm1 : public PlatformClient {
   // The same after a timer tick, rendering again only when a control has
   // moved, changed size, shown or hidden since the last rendering.
   void RepaintAfterTick();
-  // Hands the platform the padlock's place and the hint for the tracker's last sight,
-  // when either differs from what it was last given.
+  // Hands the platform the padlock's place and its hint, when either differs
+  // from what it was last given.
   void UpdateLockHint();
   // The padlock's picture: marked while the round in the columns has cards
-  // seen but not named. True when the picture changed.
-  bool UpdateUnreadMark();
+  // to own up to. True when the picture changed.
+  bool UpdateMark();
+
+  // The report of the latest tick, and what the latest fast tick saw.
+  const TickReport& LastReport() const { return last_report_; }
+  const Sight& LastSight() const { return last_sight_; }
+  // What the padlock tells now.
+  PadlockView Padlock() const { return PadlockViewOf(last_sight_, Tracker.CurrentRound()); }
 
   Platform& platform() { return platform_; }
   bool Terminated() const { return terminated_; }
@@ -106,18 +116,22 @@ class TForm1 : public PlatformClient {
   // The tally images into the three columns, in front of the form's joker
   // pictures (hidden), behind the padlock and the status bar.
   void BuildTallyImages();
+  // A tick's report onto the columns, the slow tick's timer and the sight.
+  void Apply(TickReport report);
 
   Platform& platform_;
+  TickReport last_report_;
+  Sight last_sight_;
   PixelImage rendered_client_;        // the last rendering, as presented
   std::vector<int> rendered_layout_;  // the controls' places when it was made
   std::vector<int> tick_layout_;      // the controls' places after a tick
-  // The hint as last handed to the platform, and the sight it was made of.
+  // The hint as last handed to the platform, and what it was made of.
   Rect lock_hint_area_;
-  Sight lock_hint_sight_;
+  PadlockView lock_hint_view_;
   std::wstring lock_hint_text_;
   bool lock_hint_given_ = false;
   RecordingNote recording_note_;  // as the caption and the hint tell it
-  bool unread_mark_shown_ = false;
+  bool mark_shown_ = false;
   bool terminated_ = false;
   bool window_created_ = false;
 };

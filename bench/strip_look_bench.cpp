@@ -27,7 +27,7 @@ struct Scene {
     SortForDisplay(game.Table().Hand);
     game.Table().LeftPlay = {deck[20], deck[21]};
     game.Table().Invalidate();
-    FindGameWindow(desktop, window);
+    window = FindGameWindow(desktop).Bounds;
   }
 };
 

@@ -12,22 +12,20 @@ ScreenPoint ScreenCentre(Platform& platform) {
   return {platform.ScreenWidth() / 2, platform.ScreenHeight() / 2};
 }
 
-WindowHandle FindGameWindow(Platform& platform, Rect& rect, bool* window_seen,
-                            WindowHandle asked_later) {
-  if (window_seen != nullptr) *window_seen = false;
+FoundWindow FindGameWindow(Platform& platform, WindowHandle asked_later) {
   const ScreenPoint centre = ScreenCentre(platform);
   const WindowHandle window = platform.WindowFromPoint(centre.X, centre.Y);
-  if (window == kNoWindow) return kNoWindow;
+  if (window == kNoWindow) return FoundWindow{};
   if (window != asked_later && (!platform.IsWindow(window) || !platform.IsWindowVisible(window))) {
-    return kNoWindow;
+    return FoundWindow{};
   }
-  if (window_seen != nullptr) *window_seen = true;
-  // Written before the size test: a rejected window still leaves its
-  // rectangle, and one that vanished just now leaves 0, 0, 0, 0, which fails
-  // the test below.
-  rect = Rect{};
-  platform.GetWindowRect(window, rect);
-  return IsAcceptedGameWindowSize(rect) ? window : kNoWindow;
+  FoundWindow found;
+  found.Window = window;
+  // A window that vanished just now leaves 0, 0, 0, 0, which fails the size
+  // test.
+  platform.GetWindowRect(window, found.Bounds);
+  found.Accepted = IsAcceptedGameWindowSize(found.Bounds);
+  return found;
 }
 
 void CaptureHandStrip(Platform& platform, const Rect& window_rect, PixelImage& colour_strip,

@@ -15,11 +15,23 @@ namespace qv {
 // The centre of the primary screen, where the game window is looked for.
 ScreenPoint ScreenCentre(Platform& platform);
 
-// The window under the centre of the primary screen when it exists, is
-// visible and has a game table's size; kNoWindow otherwise. `rect` gets the
-// window's outer rectangle also when its size is refused, and 0, 0, 0, 0
-// when the window vanished just now. With `window_seen`, whether a visible
-// window lay there at all, whatever its size.
+// What the finder saw under the centre of the primary screen.
+struct FoundWindow {
+  // The visible window there; kNoWindow when none is, or the one there is
+  // gone or hidden.
+  WindowHandle Window = kNoWindow;
+  // Its outer rectangle, also when its size is refused; 0, 0, 0, 0 when it
+  // vanished just now.
+  Rect Bounds;
+  // Its size is a game table's.
+  bool Accepted = false;
+
+  // The game window: the window when it was accepted, else kNoWindow.
+  WindowHandle Table() const { return Accepted ? Window : kNoWindow; }
+};
+
+// The window under the centre of the primary screen, and whether it exists,
+// is visible and has a game table's size.
 //
 // `asked_later` is a window that the caller itself goes on to look for at a
 // point: the point query passes over windows that are gone or hidden, so
@@ -28,12 +40,11 @@ ScreenPoint ScreenCentre(Platform& platform);
 // every look's few trips to the window server). Found there, that window is
 // taken on its size alone, or refused with an empty rectangle when it has
 // gone.
-WindowHandle FindGameWindow(Platform& platform, Rect& rect, bool* window_seen = nullptr,
-                            WindowHandle asked_later = kNoWindow);
+FoundWindow FindGameWindow(Platform& platform, WindowHandle asked_later = kNoWindow);
 
 // Copies a strip of the window from the screen into `colour_strip`, where the
-// glyphs are cut from, and a copy of it into `work_copy`, which the tick
-// binarises in place.
+// glyphs are cut from, and a copy of it into `work_copy`, for the caller to
+// binarise (BinarizeBitmap) in place.
 void CaptureHandStrip(Platform& platform, const Rect& window_rect, PixelImage& colour_strip,
                       PixelImage& work_copy);
 void CaptureTableStrip(Platform& platform, const Rect& window_rect, PixelImage& colour_strip,

@@ -69,8 +69,9 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   qv::Win32Platform platform(GetModuleHandleW(nullptr));
-  qv::Rect window;
-  if (qv::FindGameWindow(platform, window) == qv::kNoWindow) {
+  const qv::FoundWindow found = qv::FindGameWindow(platform);
+  const qv::Rect window = found.Bounds;
+  if (found.Table() == qv::kNoWindow) {
     std::fprintf(stderr, "no game window under the screen centre\n");
     return 1;
   }

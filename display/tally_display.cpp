@@ -35,6 +35,23 @@ int Cells(std::int64_t pixels) {
   return static_cast<int>(pixels / kCell);
 }
 
+// The columns a run's cards go to besides leaving the middle one: the
+// display's one mapping of where a run lies.
+enum class Into { kNone, kLeft, kRight, kRefused };
+
+Into ColumnOf(RunPlace place) {
+  switch (place) {
+    case RunPlace::kDealtHand:
+    case RunPlace::kLandlordCards:
+      return Into::kNone;
+    case RunPlace::kLeftPlay:
+      return Into::kLeft;
+    case RunPlace::kRightPlay:
+      return Into::kRight;
+  }
+  return Into::kRefused;
+}
+
 }  // namespace
 
 void TallyDisplay::Build(const TallyPictures& pictures, Panel& unseen, Panel& left, Panel& right) {
@@ -83,28 +100,27 @@ void TallyDisplay::Build(const TallyPictures& pictures, Panel& unseen, Panel& le
   }
 }
 
-void TallyDisplay::ShowTally(TallyKind kind, const TallyCounts& tally) {
-  if (kind != TallyKind::kOwnHand && kind != TallyKind::kLeftPlay && kind != TallyKind::kRightPlay)
-    return;
-  if (!Built()) return;
+void TallyDisplay::ShowTally(RunPlace place, const TallyCounts& tally) {
+  const Into into = ColumnOf(place);
+  if (into == Into::kRefused || !Built()) return;
   for (int k = 0; k < kImagesPerColumn; ++k) {
     const std::int32_t t = tally[Slot(k)];
     Image& middle = At(TallyColumn::kUnseen, k);
     if (k < kStrips) {
       if (t <= 0) continue;
       middle.Left = Moved(middle.Left, -static_cast<std::int64_t>(t));
-      if (kind == TallyKind::kLeftPlay) {
+      if (into == Into::kLeft) {
         Image& left = At(TallyColumn::kLeft, k);
         left.Left = Moved(left.Left, t);
         left.Visible = true;
-      } else if (kind == TallyKind::kRightPlay) {
+      } else if (into == Into::kRight) {
         Image& right = At(TallyColumn::kRight, k);
         right.Left = Moved(right.Left, -static_cast<std::int64_t>(t));
         right.Visible = true;
       }
     } else if (t == 1) {
-      if (kind == TallyKind::kLeftPlay) At(TallyColumn::kLeft, k).Visible = true;
-      if (kind == TallyKind::kRightPlay) At(TallyColumn::kRight, k).Visible = true;
+      if (into == Into::kLeft) At(TallyColumn::kLeft, k).Visible = true;
+      if (into == Into::kRight) At(TallyColumn::kRight, k).Visible = true;
       middle.Visible = false;
     }
   }

@@ -11,15 +11,9 @@
 #include "controls/controls.h"
 #include "display/tally_columns.h"
 #include "recognition/recognize.h"
+#include "recognition/run_place.h"
 
 namespace qv {
-
-// Where a recognised run came from, which decides the columns it moves.
-enum class TallyKind {
-  kOwnHand,    // the dealt hand or the landlord's cards: out of the middle column
-  kLeftPlay,   // a left opponent's play: out of the middle, into the left column
-  kRightPlay,  // a right opponent's play: out of the middle, into the right column
-};
 
 // The three columns, in the order the images are kept.
 enum class TallyColumn { kUnseen = 0, kLeft = 1, kRight = 2 };
@@ -43,8 +37,10 @@ class TallyDisplay {
   bool Built() const { return images_[0][0] != nullptr; }
 
   // Slides the strips and shows or hides the jokers for the counts of one
-  // run; nothing before Build.
-  void ShowTally(TallyKind kind, const TallyCounts& tally);
+  // run: the user's own cards out of the middle column, a play out of it
+  // into its opponent's column. Nothing before Build, nothing for a place
+  // that is none of the four.
+  void ShowTally(RunPlace place, const TallyCounts& tally);
   // Every image back at its start position and visibility; nothing before
   // Build.
   void ResetTallyDisplay();

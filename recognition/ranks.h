@@ -40,6 +40,12 @@ constexpr const char* CardName(std::int32_t card) {
   return card >= 1 && card <= kCardKinds ? kNames[static_cast<std::size_t>(card)] : "?";
 }
 
+// How many cards of index `card` one deck holds: four of each rank, one of
+// each joker.
+constexpr std::int32_t CopiesInADeck(std::int32_t card) {
+  return card == kBlackJokerCard || card == kRedJokerCard ? 1 : 4;
+}
+
 // The counter's rows from the top: the red joker, the black joker, 2, A, then
 // K down to 3. Entry r - 1 is the card index shown in row r.
 inline constexpr std::array<std::int32_t, kCardKinds> kDisplayRowCards = {

@@ -346,42 +346,13 @@ class Scene {
   std::map<int, std::unique_ptr<SceneWindow>> windows_;
 };
 
-std::int32_t& UnreadOf(UnreadCards& unread, RunKind kind) {
-  switch (kind) {
-    case RunKind::kDealtHand:
-      return unread.Dealt;
-    case RunKind::kLandlordCards:
-      return unread.Landlord;
-    case RunKind::kLeftPlay:
-      return unread.Left;
-    case RunKind::kRightPlay:
-      return unread.Right;
-  }
-  return unread.Dealt;
-}
-
-Cause CauseOf(RunKind kind) {
-  switch (kind) {
-    case RunKind::kDealtHand:
-      return Cause::kDealtHand;
-    case RunKind::kLandlordCards:
-      return Cause::kLandlordCards;
-    case RunKind::kLeftPlay:
-      return Cause::kLeftPlay;
-    case RunKind::kRightPlay:
-      return Cause::kRightPlay;
-  }
-  return Cause::kOther;
-}
-
 // What the ticks read and decide besides the screen: the round, what the
 // fast tick saw, the window's rectangle and the columns. The rest of the
-// tracker is either output (the readings, the slots, the unread cards of a
-// tick) or never read (the strips' pixels outside the parts a look copies,
-// how much more than its part a look copied); its count of a gone round's
-// unread cards is read only while the sight shows it. The form's hint, mark
-// and rendering follow from these, and a tick that changes them presents or
-// hands over a hint, which the desktop counts.
+// tracker is either output (the slots, the glyphs cut into them) or never
+// read (the strips' pixels outside the parts a look copies, how much more
+// than its part a look copied). The form's hint, mark and rendering follow
+// from these, and a tick that changes them presents or hands over a hint,
+// which the desktop counts.
 struct TickState {
   Round TrackerRound;
   Sight LastSight;
@@ -393,8 +364,8 @@ struct TickState {
 };
 
 TickState StateOf(const TForm1& form, const SimDesktop& desktop) {
-  return TickState{form.Tracker.CurrentRound(), form.Tracker.LastSight(), form.Tracker.GameRect(),
-                   form.Display.Shown(),        desktop.PresentCount(),   desktop.HintUpdates()};
+  return TickState{form.Tracker.CurrentRound(), form.LastSight(),       form.Tracker.GameRect(),
+                   form.Display.Shown(),        desktop.PresentCount(), desktop.HintUpdates()};
 }
 
 // The idle skip. After each tick that made no event (the columns as they
@@ -470,7 +441,7 @@ class IdleSkip {
 };
 
 // Stands between the desktop and the form: each tick runs as it would, and
-// a tick that changed the columns becomes an event of the trace.
+// its report becomes the trace's events.
 class TickObserver : public PlatformClient {
  public:
   TickObserver(TForm1& form, SimDesktop& desktop, ReplayResult& result, IdleSkip* skip)
@@ -479,84 +450,55 @@ class TickObserver : public PlatformClient {
   void OnTimer(int timer_id) override {
     const std::int64_t at = desktop_.Now();
     const TallyColumns before = form_.Display.Shown();
-    const bool hand_read = form_.Tracker.CurrentRound().HandRead;
-    const bool landlord_done = form_.Tracker.CurrentRound().LandlordCardsDone;
     ++result_.PlayedTicks;
     form_.OnTimer(timer_id);
     const TallyColumns after = form_.Display.Shown();
-    const std::vector<UnreadCard>& unread = form_.Tracker.UnreadThisTick();
-    for (const UnreadCard& card : unread)
-      ++UnreadOf(result_.Unread, card.Where);
+    const TickReport& report = form_.LastReport();
+    const std::size_t first_event = result_.Events.size();
+    if (report.NewRound && after != before) {
+      TraceEvent& event = result_.Events.emplace_back();
+      event.Time = at;
+    }
+    for (const RunReport& run : report.Runs) {
+      if (!run.Counted) continue;
+      result_.Unnamed.Of(run.Where) += static_cast<std::int32_t>(run.Unnamed.size());
+      TraceEvent& event = result_.Events.emplace_back();
+      event.Time = at;
+      event.Where = run.Where;
+      event.Cards = NamedCards(run.Recognition.Tally);
+      event.Unnamed = run.Unnamed;
+    }
+    const bool eventless = result_.Events.size() == first_event;
     if (skip_ != nullptr) {
-      skip_->AfterTick(after == before && unread.empty() && !desktop_.QuitRequested(),
+      skip_->AfterTick(eventless && after == before && !desktop_.QuitRequested(),
                        StateOf(form_, desktop_));
     }
-    if (after == before && unread.empty()) return;
     if (after != before) result_.States.push_back(after);
-    const std::size_t first_event = result_.Events.size();
-
-    if (timer_id == kTimer2Id) {
-      const std::vector<int> left = Gained(before.Left, after.Left);
-      const std::vector<int> right = Gained(before.Right, after.Right);
-      const auto unread_on = [&unread](RunKind kind) {
-        return std::any_of(unread.begin(), unread.end(),
-                           [kind](const UnreadCard& c) { return c.Where == kind; });
-      };
-      if (!left.empty() || unread_on(RunKind::kLeftPlay)) Add(at, Cause::kLeftPlay, left, after);
-      if (!right.empty() || unread_on(RunKind::kRightPlay)) {
-        Add(at, Cause::kRightPlay, right, after);
-      }
-      if (result_.Events.size() == first_event) {
-        Add(at, Cause::kOther, Gained(after.Unseen, before.Unseen), after);
-      }
-    } else {
-      Cause why = Cause::kOther;
-      std::vector<int> cards = Gained(after.Unseen, before.Unseen);
-      if (after == FreshTallyColumns() && !form_.Tracker.CurrentRound().HandRead) {
-        why = Cause::kNewRound;
-        cards.clear();
-      } else if (!hand_read && form_.Tracker.CurrentRound().HandRead) {
-        // A dealt hand is counted onto fresh columns: after a round whose
-        // window has gone, it clears them in the same tick.
-        why = Cause::kDealtHand;
-        cards = Gained(after.Unseen, FreshTallyColumns().Unseen);
-      } else if (!landlord_done && form_.Tracker.CurrentRound().LandlordCardsDone) {
-        why = Cause::kLandlordCards;
-      }
-      Add(at, why, std::move(cards), after);
-    }
-    // The tick's unread cards go with the event of their run; the hint is
-    // the padlock's once the tick is over.
-    const std::string hint = Utf8(LockHintText(form_.Tracker.LastSight()));
+    if (eventless) return;
+    // Every event of the tick carries the columns, the counts over a deck
+    // and the padlock's hint once the tick is over.
+    const PadlockView padlock = form_.Padlock();
+    const std::string hint = Utf8(LockHintText(padlock));
     for (std::size_t i = first_event; i < result_.Events.size(); ++i) {
       TraceEvent& event = result_.Events[i];
+      event.After = after;
+      event.OverCounted = padlock.OverCounted;
       event.Hint = hint;
-      for (const UnreadCard& card : unread) {
-        if (CauseOf(card.Where) == event.Why) event.Unread.push_back(card);
-      }
     }
   }
   void OnMainWindowClick(int x, int y) override { form_.OnMainWindowClick(x, y); }
   void OnMainWindowClose() override { form_.OnMainWindowClose(); }
 
  private:
-  // The ranks whose count grew from `from` to `to`, once per card.
-  static std::vector<int> Gained(const std::array<int, 15>& from, const std::array<int, 15>& to) {
+  // The named cards of a run's tally, once per card, in the counter's row
+  // order.
+  static std::vector<int> NamedCards(const TallyCounts& tally) {
     std::vector<int> ranks;
     for (const int rank : kDisplayRowCards) {
-      for (int n = from[rank - 1]; n < to[rank - 1]; ++n)
+      for (int n = 0; n < tally[static_cast<std::size_t>(TallySlotOf(rank))]; ++n)
         ranks.push_back(rank);
     }
     return ranks;
-  }
-
-  void Add(std::int64_t at, Cause why, std::vector<int> cards, const TallyColumns& after) {
-    TraceEvent event;
-    event.Time = at;
-    event.Why = why;
-    event.Cards = std::move(cards);
-    event.After = after;
-    result_.Events.push_back(std::move(event));
   }
 
   TForm1& form_;
@@ -589,22 +531,8 @@ void CompareWithRecorded(ReplayResult& result, bool cut_off) {
 
 }  // namespace
 
-const char* CauseName(Cause cause) {
-  switch (cause) {
-    case Cause::kDealtHand:
-      return "dealt hand";
-    case Cause::kLandlordCards:
-      return "landlord's cards";
-    case Cause::kLeftPlay:
-      return "left play";
-    case Cause::kRightPlay:
-      return "right play";
-    case Cause::kNewRound:
-      return "new round";
-    case Cause::kOther:
-      return "other";
-  }
-  return "other";
+const char* EventName(const TraceEvent& event) {
+  return event.Where ? RunPlaceName(*event.Where) : "new round";
 }
 
 std::string CardsText(const std::vector<int>& ranks) {
@@ -621,17 +549,17 @@ std::string TraceText(const std::vector<TraceEvent>& events) {
   for (const TraceEvent& e : events) {
     char head[64];
     std::snprintf(head, sizeof head, "%9.3f s  %-16s ", static_cast<double>(e.Time) / 1000.0,
-                  CauseName(e.Why));
+                  EventName(e));
     std::string line = head + CardsText(e.Cards);
     while (!line.empty() && line.back() == ' ')
       line.pop_back();
     text += line + "\n";
-    for (const UnreadCard& card : e.Unread) {
-      char unread[128];
-      std::snprintf(unread, sizeof unread,
-                    "%30s unread: card %d from the left, best template %s at %d\n", "",
+    for (const UnnamedCard& card : e.Unnamed) {
+      char unnamed[128];
+      std::snprintf(unnamed, sizeof unnamed,
+                    "%30s unnamed: card %d from the left, best template %s at %d\n", "",
                     card.Card + 1, CardName(card.BestRank), card.BestScore);
-      text += unread;
+      text += unnamed;
     }
   }
   return text;
@@ -705,7 +633,7 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
   result.FastTicks = desktop.TimerFires(kTimer1Id);
   result.SlowTicks = desktop.TimerFires(kTimer2Id);
   result.FinalRound = form.Tracker.CurrentRound();
-  result.FinalSight = form.Tracker.LastSight();
+  result.FinalSight = form.LastSight();
   CompareWithRecorded(result, !recording.Ended);
   return result;
 }

@@ -1,8 +1,9 @@
 // Playing a recording back: a simulated desktop of the recorded screen size
 // shows each window and picture of the index from its time on, and the
 // counter's own main form runs its real ticks on it in virtual time, at
-// their own cadence and with their own waits. Every change of the columns
-// is kept with its time and what caused it.
+// their own cadence and with their own waits. Every run a tick counted, and
+// every new round that cleared the columns, is kept as an event with its
+// time, made of the tick's own report.
 #pragma once
 
 #include <cstddef>
@@ -13,26 +14,36 @@
 
 #include "replay/replay_folder.h"
 #include "tracking/round_tracker.h"
+#include "tracking/tick_report.h"
 
 namespace qv::replay {
 
-enum class Cause { kDealtHand, kLandlordCards, kLeftPlay, kRightPlay, kNewRound, kOther };
-// "dealt hand", "landlord's cards", "left play", "right play", "new round",
-// "other".
-const char* CauseName(Cause cause);
-
+// An event: a run that a tick counted, or a new round that put the columns
+// back to a round's start (a new round seen while they were at the start
+// already changes nothing and is no event). A play whose cards were all
+// unnamed is an event with no cards and its unnamed list; a dealt hand read
+// after the last round's window went clears the columns and lists the
+// hand's named cards; both plays counted in one slow tick are two events
+// that carry the columns after the whole tick.
 struct TraceEvent {
-  std::int64_t Time = 0;  // when the tick that made the change began
-  Cause Why = Cause::kOther;
-  // The cards of the change as rank indices, in the counter's row order: red
+  std::int64_t Time = 0;  // when the tick that made it began
+  // Where the run lay; none for a new round.
+  std::optional<RunPlace> Where;
+  // The run's named cards as rank indices, in the counter's row order: red
   // joker, black joker, 2, A, K down to 3. None for a new round.
   std::vector<int> Cards;
   TallyColumns After;  // the columns once the tick was over
-  // The cards of this event's run that were seen but not named.
-  std::vector<UnreadCard> Unread;
+  // The cards of the run that were seen but not named.
+  std::vector<UnnamedCard> Unnamed;
+  // The cards that the round in the columns has counted more often than a
+  // deck holds them, once the tick was over.
+  std::vector<OverCount> OverCounted;
   // The padlock's hint once the tick was over, in UTF-8.
   std::string Hint;
 };
+// "new round", or where the run lay: "dealt hand", "landlord's cards",
+// "left play", "right play".
+const char* EventName(const TraceEvent& event);
 
 // What a replay may hold at once, so that no folder, however made, costs
 // more: the decoded pictures it must still be able to show (each picture
@@ -60,7 +71,7 @@ struct ReplayOptions {
 struct ReplayResult {
   TallyColumns Final = FreshTallyColumns();
   // Cards seen but not named over the whole recording, by where they lay.
-  UnreadCards Unread;
+  UnnamedCards Unnamed;
   std::vector<TraceEvent> Events;
   std::int64_t EndTime = 0;
   int Pictures = 0;
@@ -100,8 +111,9 @@ std::optional<std::vector<PixelImage>> ScreenAt(const Recording& recording, std:
 
 // The cards of a rank list as the trace prints them, e.g. "RJ 2 2 A 10 3".
 std::string CardsText(const std::vector<int>& ranks);
-// The trace: one line per event, its time in seconds, its cause and its
-// cards, e.g. "    1.300 s  dealt hand       RJ 2 2 A K ...".
+// The trace: one line per event, its time in seconds, its name and its
+// cards, e.g. "    1.300 s  dealt hand       RJ 2 2 A K ...", and a line under
+// it for each unnamed card.
 std::string TraceText(const std::vector<TraceEvent>& events);
 // UTF-8 of a hint text.
 std::string Utf8(const std::wstring& text);

@@ -44,11 +44,19 @@ void PrintText(const Recording& recording, const ReplayResult& result, bool trac
           : Join(", recording stopped early: ", PrintableText(recording.StopReason)).c_str());
   if (trace) std::fputs(PrintableText(TraceText(result.Events), true).c_str(), stdout);
   std::fputs(ColumnsText(result.Final).c_str(), stdout);
-  const UnreadCards& unread = result.Unread;
-  if (unread.Total() > 0) {
+  const UnnamedCards& unnamed = result.Unnamed;
+  if (unnamed.Total() > 0) {
     std::printf(
         "cards seen but not named: %d (dealt hand %d, landlord's cards %d, left %d, right %d)\n",
-        unread.Total(), unread.Dealt, unread.Landlord, unread.Left, unread.Right);
+        unnamed.Total(), unnamed.Dealt, unnamed.Landlord, unnamed.Left, unnamed.Right);
+  }
+  const std::vector<OverCount> over = OverCounts(result.FinalRound.Counted);
+  if (!over.empty()) {
+    std::string cards;
+    for (const OverCount& o : over)
+      cards += Join(cards.empty() ? "" : ", ", o.Counted, " x ", CardName(o.Card));
+    std::printf("counted more often than a deck holds: %s (a card misread or counted twice)\n",
+                cards.c_str());
   }
   if (!result.RecordedStates.empty()) {
     if (result.RecordedMatches) {
@@ -96,29 +104,41 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
+// [{"rank": "9", "counted": 5}, ...]
+std::string JsonOverCounts(const std::vector<OverCount>& over) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < over.size(); ++i) {
+    json += Join(i ? ", " : "", "{\"rank\": \"", CardName(over[i].Card),
+                 "\", \"counted\": ", over[i].Counted, "}");
+  }
+  return json + "]";
+}
+
 void PrintJson(const Recording& recording, const ReplayResult& result) {
   std::string json =
       Join("{\n  \"screen\": [", recording.ScreenWidth, ", ", recording.ScreenHeight,
            "],\n  \"end_ms\": ", result.EndTime, ",\n  \"pictures\": ", result.Pictures,
            ",\n  \"stopped_early\": ", recording.StopReason.empty() ? "false" : "true",
            ",\n  \"columns\": ", JsonColumns(result.Final),
-           ",\n  \"unread\": {\"dealt\": ", result.Unread.Dealt,
-           ", \"landlord\": ", result.Unread.Landlord, ", \"left\": ", result.Unread.Left,
-           ", \"right\": ", result.Unread.Right, "},\n  \"events\": [");
+           ",\n  \"overcounted\": ", JsonOverCounts(OverCounts(result.FinalRound.Counted)),
+           ",\n  \"unnamed\": {\"dealt\": ", result.Unnamed.Dealt,
+           ", \"landlord\": ", result.Unnamed.Landlord, ", \"left\": ", result.Unnamed.Left,
+           ", \"right\": ", result.Unnamed.Right, "},\n  \"events\": [");
   for (std::size_t i = 0; i < result.Events.size(); ++i) {
     const TraceEvent& e = result.Events[i];
-    json += Join(i ? "," : "", "\n    {\"time_ms\": ", e.Time, ", \"cause\": \"", CauseName(e.Why),
+    json += Join(i ? "," : "", "\n    {\"time_ms\": ", e.Time, ", \"cause\": \"", EventName(e),
                  "\", \"cards\": [");
     for (std::size_t c = 0; c < e.Cards.size(); ++c) {
       json += Join(c ? ", " : "", "\"", CardName(e.Cards[c]), "\"");
     }
-    json += "], \"unread\": [";
-    for (std::size_t c = 0; c < e.Unread.size(); ++c) {
-      const UnreadCard& card = e.Unread[c];
+    json += "], \"unnamed\": [";
+    for (std::size_t c = 0; c < e.Unnamed.size(); ++c) {
+      const UnnamedCard& card = e.Unnamed[c];
       json += Join(c ? ", " : "", "{\"card\": ", card.Card + 1, ", \"best\": \"",
                    CardName(card.BestRank), "\", \"score\": ", card.BestScore, "}");
     }
-    json += Join("],\n     \"columns\": ", JsonColumns(e.After),
+    json += Join("], \"overcounted\": ", JsonOverCounts(e.OverCounted),
+                 ",\n     \"columns\": ", JsonColumns(e.After),
                  ",\n     \"hint\": ", JsonString(e.Hint), "}");
   }
   json += Join(result.Events.empty() ? "" : "\n  ", "]");

@@ -29,8 +29,12 @@ bool CutGlyphs(const StripPair& strip, SlotArray& slots, std::int32_t count, std
   for (std::int32_t i = 0; i < count; ++i) {
     CardSlot& slot = slots[static_cast<std::size_t>(i)];
     const bool cut = CutGlyph(slot, strip, regions::GlyphSearch(slot.EdgeX, right_end(i), line));
-    reading.Cards[static_cast<std::size_t>(i)].GlyphBox = slot.GlyphRect;
-    if (!cut) {
+    CardPlace& place = reading.Cards[static_cast<std::size_t>(i)];
+    place.GlyphBox = slot.GlyphRect;
+    if (cut) {
+      place.GlyphWidth = slot.Glyph.Width();
+      place.GlyphHeight = slot.Glyph.Height();
+    } else {
       reading.Stopped = ReadStep::kGlyph;
       reading.RefusedCard = i;
       return false;

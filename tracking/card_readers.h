@@ -32,6 +32,10 @@ enum class ReadStep {
 struct CardPlace {
   std::int32_t EdgeX = 0;  // the card's left border, strip columns
   Rect GlyphBox;           // inclusive; empty when not looked for
+  // The glyph's size as cut out and cropped to its ink; 0 x 0 when it was
+  // not cut.
+  std::int32_t GlyphWidth = 0;
+  std::int32_t GlyphHeight = 0;
 };
 
 struct RowReading {
@@ -54,9 +58,6 @@ struct RowReading {
   // 16th card's glyph.
   std::int32_t Pitch = 0;
   std::int32_t GlyphHeight = 0;
-  // Filled by the tick once the run has been recognised: cards seen but not
-  // named.
-  std::int32_t Unnamed = 0;
 };
 
 // The strips of one look: the binarised work copy that the scanners read

@@ -41,15 +41,11 @@ Rect HandLookPart(const Round& round, int w, int h) {
   return PartFor(reach, w, h);
 }
 
-RoundTracker::RoundTracker(Platform& platform, TallyDisplay& display, const TrackerImages& images,
-                           Timer& slow_timer)
-    : platform_(platform), display_(display), images_(images), slow_timer_(slow_timer) {}
+RoundTracker::RoundTracker(Platform& platform, const TrackerImages& images)
+    : platform_(platform), images_(images) {}
 
 void RoundTracker::StartUp() {
   round_ = Round{};
-  sight_ = Sight{};
-  last_hand_ = last_left_ = last_right_ = RowReading{};
-  unread_this_tick_.clear();
   hand_work_.SetSize(0, 0);
   table_work_.SetSize(0, 0);
   for (SlotArray* slots : {&hand_slots_, &left_slots_, &right_slots_}) {
@@ -68,20 +64,24 @@ void RoundTracker::SetStripCopies(StripCopies copies) {
 }
 
 void RoundTracker::ResetRound() {
-  display_.ResetTallyDisplay();
   round_ = Round{};
 }
 
-void RoundTracker::FastTick() {
-  unread_this_tick_.clear();
-  bool window_seen = false;
+void RoundTracker::Wait(std::uint32_t milliseconds, TickReport& report) {
+  platform_.Sleep(milliseconds);
+  report.Waits.push_back(milliseconds);
+}
+
+TickReport RoundTracker::FastTick() {
+  TickReport report;
   // The locked window is looked for at the hand's probe below, which is
   // answered only for a window that exists and shows.
-  const WindowHandle candidate =
-      FindGameWindow(platform_, game_rect_, &window_seen, round_.GameWindow);
+  const FoundWindow found = FindGameWindow(platform_, round_.GameWindow);
+  if (found.Window != kNoWindow) game_rect_ = found.Bounds;
+  const WindowHandle candidate = found.Table();
   if (candidate == kNoWindow) {
-    SeeNoTable(window_seen);
-    return;
+    report.Seen = SeeNoTable(found.Window != kNoWindow);
+    return report;
   }
 
   if (round_.GameWindow != kNoWindow) {
@@ -91,22 +91,24 @@ void RoundTracker::FastTick() {
     if (!at_centre && !platform_.IsWindow(round_.GameWindow)) {
       // The round's window has gone. What it measured goes with it; the
       // columns keep the round's counts until the next dealt hand is read,
-      // in whatever window.
-      last_round_unread_ = round_.Unread.Total();
-      round_ = Round{};
-      round_.ShowsLastRound = true;
-      See(SightKind::kWaitingForDeal);
-      return;
+      // in whatever window, and so does the round.
+      Round next;
+      next.ShowsLastRound = true;
+      next.Counted = round_.Counted;
+      next.Unnamed = round_.Unnamed;
+      round_ = next;
+      report.Seen = See(SightKind::kWaitingForDeal);
+      return report;
     }
     if (!at_centre && !platform_.IsWindowVisible(round_.GameWindow)) {
-      SeeLockedWindowAway();
-      return;
+      report.Seen = SeeLockedWindowAway();
+      return report;
     }
     const ScreenPoint probe = HandProbe(game_rect_);
     const WindowHandle at_probe = platform_.WindowFromPoint(probe.X, probe.Y);
     if (at_probe != round_.GameWindow) {
-      SeeLockedWindowAway();
-      return;
+      report.Seen = SeeLockedWindowAway();
+      return report;
     }
   }
 
@@ -118,20 +120,23 @@ void RoundTracker::FastTick() {
 
   if (CheckNewRound(hand_work_)) {
     ResetRound();
-    See(SightKind::kWaitingForDeal);
-    platform_.Sleep(kWaitAfterReset);
-    return;
+    report.ResetsColumns = true;
+    report.NewRound = true;
+    report.Seen = See(SightKind::kWaitingForDeal);
+    Wait(kWaitAfterReset, report);
+    return report;
   }
   if (round_.LandlordCardsDone) {
-    See(SightKind::kLocked);
-    return;
+    report.Seen = See(SightKind::kLocked);
+    return report;
   }
   if (round_.HandRead) {
-    LookForLandlordCards();
-    See(SightKind::kLocked);
-    return;
+    TryLandlordCards(report);
+    report.Seen = See(SightKind::kLocked);
+    return report;
   }
-  LookForDealtHand(candidate);
+  TryDealtHand(candidate, report);
+  return report;
 }
 
 // Reads NewRoundCheckReach.
@@ -146,17 +151,19 @@ bool RoundTracker::CheckNewRound(const PixelImage& bitmap) {
   return false;
 }
 
-void RoundTracker::LookForDealtHand(WindowHandle candidate) {
-  last_hand_ = ReadDealtHand({hand_work_, images_.HandStrip}, round_.CardPitch, hand_slots_);
-  const RowReading& reading = last_hand_;
+void RoundTracker::TryDealtHand(WindowHandle candidate, TickReport& report) {
+  RunReport& run = report.Runs.emplace_back();
+  run.Where = RunPlace::kDealtHand;
+  run.Reading = ReadDealtHand({hand_work_, images_.HandStrip}, round_.CardPitch, hand_slots_);
+  const RowReading& reading = run.Reading;
   round_.HandLineY = reading.LineY;
   // The pitch is measured once a round, as soon as 17 edges are found.
   if (reading.Stopped == ReadStep::kRead || reading.Stopped == ReadStep::kGlyph) {
     round_.CardPitch = reading.Pitch;
   }
   if (reading.Count != kDealtCards) {
-    See(SightKind::kWaitingForDeal);
-    platform_.Sleep(kWaitAfterFailedHand);
+    report.Seen = See(SightKind::kWaitingForDeal);
+    Wait(kWaitAfterFailedHand, report);
     return;
   }
   if (round_.Jokers.RefGlyphHeight <= 0) round_.Jokers.RefGlyphHeight = reading.GlyphHeight;
@@ -164,61 +171,42 @@ void RoundTracker::LookForDealtHand(WindowHandle candidate) {
   if (round_.ShowsLastRound) {
     // A dealt hand after the last round's window went: a new round, in the
     // same look. The round state is fresh since the window went; the
-    // columns start afresh now.
-    display_.ResetTallyDisplay();
+    // columns, and their counts, start afresh now.
+    report.ResetsColumns = true;
     round_.ShowsLastRound = false;
+    round_.Counted = CardCounts{};
+    round_.Unnamed = UnnamedCards{};
   }
-  CountRun(hand_slots_, kDealtCards, RunKind::kDealtHand);
+  CountRun(hand_slots_, kDealtCards, run);
   round_.HandRead = true;
   round_.RoundArmed = false;
   round_.GameWindow = candidate;
-  slow_timer_.SetEnabled(true);
-  See(SightKind::kLocked);
+  report.StartsSlowTick = true;
+  report.Seen = See(SightKind::kLocked);
 }
 
-void RoundTracker::LookForLandlordCards() {
-  last_hand_ = ReadLandlordCards({hand_work_, images_.HandStrip}, round_.HandLineY,
-                                 round_.CardPitch, hand_slots_);
-  if (last_hand_.Count != kLandlordCards) return;
-  CountRun(hand_slots_, kLandlordCards, RunKind::kLandlordCards);
+void RoundTracker::TryLandlordCards(TickReport& report) {
+  RunReport& run = report.Runs.emplace_back();
+  run.Where = RunPlace::kLandlordCards;
+  run.Reading = ReadLandlordCards({hand_work_, images_.HandStrip}, round_.HandLineY,
+                                  round_.CardPitch, hand_slots_);
+  if (run.Reading.Count != kLandlordCards) return;
+  CountRun(hand_slots_, kLandlordCards, run);
   round_.LandlordCardsDone = true;
 }
 
-void RoundTracker::CountRun(SlotArray& slots, std::int32_t count, RunKind kind) {
-  const RunRecognition run =
-      RecognizeCards(round_.Jokers, images_.Model, slots, count, CardRecord::kKeep);
-  round_.Jokers.JokersSeen += run.JokersFound;
-  TallyKind column = TallyKind::kOwnHand;
-  std::int32_t* unread = &round_.Unread.Dealt;
-  RowReading* reading = &last_hand_;
-  switch (kind) {
-    case RunKind::kDealtHand:
-      break;
-    case RunKind::kLandlordCards:
-      unread = &round_.Unread.Landlord;
-      break;
-    case RunKind::kLeftPlay:
-      column = TallyKind::kLeftPlay;
-      unread = &round_.Unread.Left;
-      reading = &last_left_;
-      break;
-    case RunKind::kRightPlay:
-      column = TallyKind::kRightPlay;
-      unread = &round_.Unread.Right;
-      reading = &last_right_;
-      break;
-  }
-  display_.ShowTally(column, run.Tally);
-  for (const std::int32_t n : run.Tally)
-    round_.CardsCounted += n;
-  *unread += run.Unnamed;
-  // The sight's counts follow the columns, also after a slow tick.
-  FollowCounts();
-  reading->Unnamed = run.Unnamed;
-  for (std::size_t i = 0; i < run.Cards.size(); ++i) {
-    const CardDecision& card = run.Cards[i];
+void RoundTracker::CountRun(SlotArray& slots, std::int32_t count, RunReport& run) {
+  run.Recognition = RecognizeCards(round_.Jokers, images_.Model, slots, count, CardRecord::kKeep);
+  run.Counted = true;
+  const RunRecognition& recognition = run.Recognition;
+  round_.Jokers.JokersSeen += recognition.JokersFound;
+  for (std::size_t k = 0; k < round_.Counted.size(); ++k)
+    round_.Counted[k] += recognition.Tally[k];
+  round_.Unnamed.Of(run.Where) += recognition.Unnamed;
+  for (std::size_t i = 0; i < recognition.Cards.size(); ++i) {
+    const CardDecision& card = recognition.Cards[i];
     if (card.Card != kNoCard) continue;
-    UnreadCard seen{kind, static_cast<std::int32_t>(i), 0, 0};
+    UnnamedCard seen{static_cast<std::int32_t>(i), 0, 0};
     for (std::int32_t j = 1; j <= kTemplateCount; ++j) {
       const std::int32_t score = card.Score[static_cast<std::size_t>(j - 1)];
       if (seen.BestRank == 0 || score > seen.BestScore) {
@@ -226,7 +214,7 @@ void RoundTracker::CountRun(SlotArray& slots, std::int32_t count, RunKind kind) 
         seen.BestScore = score;
       }
     }
-    unread_this_tick_.push_back(seen);
+    run.Unnamed.push_back(seen);
   }
 }
 

@@ -1,4 +1,4 @@
-// What the fast tick saw at its last look, for the padlock's hint.
+// What the fast tick sees under the screen centre, for the padlock's hint.
 #include <algorithm>
 #include <limits>
 
@@ -15,7 +15,7 @@ bool Contains(const Rect& r, const ScreenPoint& p) {
 
 }  // namespace
 
-void RoundTracker::See(SightKind kind, std::int32_t scale_percent) {
+Sight RoundTracker::See(SightKind kind, std::int32_t scale_percent) const {
   Sight sight;
   sight.Kind = kind;
   switch (kind) {
@@ -36,17 +36,10 @@ void RoundTracker::See(SightKind kind, std::int32_t scale_percent) {
   if (kind == SightKind::kScaled || kind == SightKind::kMayBeScaled) {
     sight.ScalePercent = scale_percent;
   }
-  sight.ShowsLastRound = round_.ShowsLastRound;
-  sight_ = sight;
-  FollowCounts();
+  return sight;
 }
 
-void RoundTracker::FollowCounts() {
-  if (sight_.Kind == SightKind::kLocked) sight_.CardsCounted = round_.CardsCounted;
-  sight_.Unread = round_.ShowsLastRound ? last_round_unread_ : round_.Unread.Total();
-}
-
-void RoundTracker::SeeNoTable(bool window_seen) {
+Sight RoundTracker::SeeNoTable(bool window_seen) {
   // A window that vanished between the finder's questions left an empty
   // rectangle: there is no window.
   const bool seen = window_seen && !(game_rect_ == Rect{});
@@ -56,42 +49,32 @@ void RoundTracker::SeeNoTable(bool window_seen) {
     // has, is where it should be.
     const ScreenPoint centre = ScreenCentre(platform_);
     if (!seen || platform_.WindowFromPoint(centre.X, centre.Y) != locked) {
-      SeeLockedWindowAway();
-    } else {
-      SeeRefusedWindow();
+      return SeeLockedWindowAway();
     }
-    return;
+    return SeeRefusedWindow();
   }
-  if (seen) {
-    SeeRefusedWindow();
-  } else {
-    See(SightKind::kNoWindow);
-  }
+  Sight sight = seen ? SeeRefusedWindow() : See(SightKind::kNoWindow);
   // A locked window that has gone: its round stays in the columns (the
   // round itself is replaced when the next table window is found).
-  if (locked != kNoWindow) sight_.ShowsLastRound = true;
+  sight.LockedWindowGone = locked != kNoWindow;
+  return sight;
 }
 
-void RoundTracker::SeeLockedWindowAway() {
+Sight RoundTracker::SeeLockedWindowAway() {
   const WindowHandle locked = round_.GameWindow;
   Rect rect;
   if (!platform_.IsWindowVisible(locked) || platform_.IsWindowMinimised(locked) ||
       !platform_.GetWindowRect(locked, rect)) {
-    See(SightKind::kHidden);
-  } else if (Contains(rect, ScreenCentre(platform_))) {
-    See(SightKind::kCovered);
-  } else {
-    See(SightKind::kMovedAway);
+    return See(SightKind::kHidden);
   }
+  if (Contains(rect, ScreenCentre(platform_))) return See(SightKind::kCovered);
+  return See(SightKind::kMovedAway);
 }
 
-void RoundTracker::SeeRefusedWindow() {
+Sight RoundTracker::SeeRefusedWindow() {
   const Rect& r = game_rect_;
   const std::int32_t scale = platform_.DisplayScalePercent();
-  if (scale <= 100) {
-    See(SightKind::kWrongSize);
-    return;
-  }
+  if (scale <= 100) return See(SightKind::kWrongSize);
   // The size the window would have at 100 %: Windows stretches a program
   // that takes no notice of the display scaling by the monitor's factor.
   const auto unscaled = [scale](std::int64_t size) {
@@ -100,24 +83,19 @@ void RoundTracker::SeeRefusedWindow() {
   };
   const Rect at_100{0, 0, unscaled(std::int64_t{r.Right} - r.Left),
                     unscaled(std::int64_t{r.Bottom} - r.Top)};
-  if (!IsAcceptedGameWindowSize(at_100)) {
-    See(SightKind::kWrongSize);
-    return;
-  }
+  if (!IsAcceptedGameWindowSize(at_100)) return See(SightKind::kWrongSize);
   // Whether Windows does stretch it, its program says.
   const ScreenPoint centre = ScreenCentre(platform_);
   switch (platform_.WindowDpiAwareness(platform_.WindowFromPoint(centre.X, centre.Y))) {
     case DpiAwareness::kUnaware:
-      See(SightKind::kScaled, scale);
-      return;
+      return See(SightKind::kScaled, scale);
     case DpiAwareness::kUnknown:
-      See(SightKind::kMayBeScaled, scale);
-      return;
+      return See(SightKind::kMayBeScaled, scale);
     case DpiAwareness::kSystemAware:
     case DpiAwareness::kPerMonitorAware:
-      See(SightKind::kWrongSize);
-      return;
+      break;
   }
+  return See(SightKind::kWrongSize);
 }
 
 }  // namespace qv

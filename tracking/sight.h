@@ -1,6 +1,7 @@
-// What the fast tick saw at its last look, kept as a plain value for the
-// padlock's hint. The fast tick sets it where it already decides; nothing
-// in the ticks reads it.
+// What the fast tick saw under the screen centre, as a plain value: each
+// fast tick reports one where it decides (tick_report.h), and the main form
+// keeps the latest for the padlock's hint, which tells it together with the
+// round. Nothing in the ticks reads it.
 #pragma once
 
 #include <cstdint>
@@ -39,12 +40,9 @@ struct Sight {
   std::int32_t Height = 0;
   // The display scaling under the screen centre (kScaled, kMayBeScaled).
   std::int32_t ScalePercent = 100;
-  std::int32_t CardsCounted = 0;  // cards counted this round (kLocked)
-  // The locked window has gone: the columns show its round until the next
-  // dealt hand is read.
-  bool ShowsLastRound = false;
-  // Cards of the round the columns show that were seen but not named.
-  std::int32_t Unread = 0;
+  // The round's locked window has gone, and no table window has been found
+  // since (which would start a fresh round).
+  bool LockedWindowGone = false;
 
   friend bool operator==(const Sight&, const Sight&) = default;
 };

@@ -46,20 +46,20 @@ Rect TableLookPart(const Round& round, int w, int h) {
   return PartFor(reach, w, h);
 }
 
-void RoundTracker::SlowTick() {
-  unread_this_tick_.clear();
+TickReport RoundTracker::SlowTick() {
+  TickReport report;
   const WindowHandle window = round_.GameWindow;
-  if (window == kNoWindow || !round_.HandRead) return;
+  if (window == kNoWindow || !round_.HandRead) return report;
   // The window is found at both probes only while it exists and shows (the
   // query passes over hidden windows), so those two questions are not asked
   // apart: a window that has gone leaves no rectangle, one that is hidden
   // lies at neither probe, and either way the look ends here.
-  if (!platform_.GetWindowRect(window, game_rect_)) return;
+  if (!platform_.GetWindowRect(window, game_rect_)) return report;
   const ScreenPoint left_probe = LeftTableProbe(game_rect_);
   const ScreenPoint right_probe = RightTableProbe(game_rect_);
   if (platform_.WindowFromPoint(left_probe.X, left_probe.Y) != window ||
       platform_.WindowFromPoint(right_probe.X, right_probe.Y) != window) {
-    return;
+    return report;
   }
 
   const Rect strip = TableStripRect(game_rect_);
@@ -72,27 +72,28 @@ void RoundTracker::SlowTick() {
     round_.TableLineY = FindRowTopLine(
         table_work_, regions::TableTopLine(table_work_.Width(), table_work_.Height()));
   }
-  if (round_.TableLineY < kTableLineSettled) return;
+  if (round_.TableLineY < kTableLineSettled) return report;
 
   // Once the table's row shows, the landlord's cards are no longer looked
   // for.
   round_.LandlordCardsDone = true;
 
   // The right side is read also after a wait on the left.
-  LookAtPlay(Side::kLeft);
-  LookAtPlay(Side::kRight);
+  ReadSide(Side::kLeft, report);
+  ReadSide(Side::kRight, report);
+  return report;
 }
 
-void RoundTracker::LookAtPlay(Side side) {
-  const bool left = side == Side::kLeft;
-  SlotArray& slots = left ? left_slots_ : right_slots_;
-  RowReading& reading = left ? last_left_ : last_right_;
+void RoundTracker::ReadSide(Side side, TickReport& report) {
+  SlotArray& slots = side == Side::kLeft ? left_slots_ : right_slots_;
   SideState& state = round_.Of(side);
-  reading = ReadPlay({table_work_, images_.TableStrip}, side, round_.TableLineY, round_.CardPitch,
-                     state, slots);
-  if (reading.Stopped == ReadStep::kSettling) platform_.Sleep(kWaitAfterCountChange);
-  if (reading.Count == 0) return;
-  CountRun(slots, reading.Count, left ? RunKind::kLeftPlay : RunKind::kRightPlay);
+  RunReport& run = report.Runs.emplace_back();
+  run.Where = PlayOf(side);
+  run.Reading = ReadPlay({table_work_, images_.TableStrip}, side, round_.TableLineY,
+                         round_.CardPitch, state, slots);
+  if (run.Reading.Stopped == ReadStep::kSettling) Wait(kWaitAfterCountChange, report);
+  if (run.Reading.Count == 0) return;
+  CountRun(slots, run.Reading.Count, run);
   state.PlayTaken = true;
 }
 

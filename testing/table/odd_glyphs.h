@@ -64,17 +64,19 @@ inline constexpr std::string_view kTwoAt71[] = {
 
 using GlyphArt = std::span<const std::string_view>;
 
-enum class CardRow { kHand, kLeftPlay };
+enum class CardRow { kHand, kLeftPlay, kRightPlay };
 
 // Paints `art` ('#' ink in `ink`, '.' the card's white) over the glyph of
-// card `i` of the hand or of the left play as `table` draws them now, the
+// card `i` of the hand or of a play as `table` draws them now, the
 // table's own glyph wiped first. `out` holds the window's pixels from
 // (origin_x, origin_y) on, as a painter of part of the window gets them;
 // what falls outside it is left out.
 inline void PaintGlyphOver(PixelImage& out, int origin_x, int origin_y, const GameTable& table,
                            CardRow row, int i, GlyphArt art, Colour ink = kBlackInk) {
   const TableGeometry& g = table.Geometry();
-  const std::vector<Card>& cards = row == CardRow::kHand ? table.Hand : table.LeftPlay;
+  const std::vector<Card>& cards = row == CardRow::kHand       ? table.Hand
+                                   : row == CardRow::kLeftPlay ? table.LeftPlay
+                                                               : table.RightPlay;
   if (i < 0 || i >= static_cast<int>(cards.size()) || art.empty()) return;
   int card_x = 0;
   int card_y = 0;
@@ -85,7 +87,9 @@ inline void PaintGlyphOver(PixelImage& out, int origin_x, int origin_y, const Ga
     card_y = raised ? g.RaisedTop : g.HandTop;
   } else {
     const int pitch = table.TablePitchOverride > 0 ? table.TablePitchOverride : g.CardPitch;
-    card_x = g.LeftPlayX + i * pitch;
+    const int n = static_cast<int>(cards.size());
+    card_x = row == CardRow::kLeftPlay ? g.LeftPlayX + i * pitch
+                                       : g.RightPlayEnd - g.CardWidth - (n - 1 - i) * pitch;
     card_y = g.TableTop;
   }
   // The table draws a card's glyph 2 pixels right of its left border and 4

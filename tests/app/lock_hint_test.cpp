@@ -19,6 +19,18 @@ namespace {
 constexpr const wchar_t* kScaledAdvice =
     L"请在游戏程序属性→兼容性→更改高 DPI 设置中选“应用程序”，或把显示缩放设为 100%";
 
+PadlockView View(SightKind kind, std::int32_t width, std::int32_t height, std::int32_t scale,
+                 std::int32_t counted, bool last_round, std::int32_t unnamed,
+                 std::vector<OverCount> over = {}) {
+  PadlockView view;
+  view.Seen = Sight{kind, width, height, scale, false};
+  view.CardsCounted = counted;
+  view.ShowsLastRound = last_round;
+  view.Unnamed = unnamed;
+  view.OverCounted = std::move(over);
+  return view;
+}
+
 std::vector<std::wstring> Lines(const std::wstring& text) {
   std::vector<std::wstring> lines(1);
   for (const wchar_t c : text) {
@@ -31,18 +43,20 @@ std::vector<std::wstring> Lines(const std::wstring& text) {
   return lines;
 }
 
-// Every kind of sight, also with the last round kept and with unread
+// Every kind of sight, also with the last round kept and with unnamed
 // cards: two lines at most (a waiting table's one), a third only for
-// unread cards, each line Chinese and short. What each scene says exactly
+// unnamed cards, each line Chinese and short. What each scene says exactly
 // is the table of tests/tracking/sight_test.cpp.
-TEST(LockHintText, TwoShortLinesAndAThirdForUnreadCards) {
+TEST(LockHintText, TwoShortLinesAndAThirdForUnnamedCards) {
   for (int kind = 0; kind <= static_cast<int>(SightKind::kCovered); ++kind) {
     for (const bool last_round : {false, true}) {
       for (const int unread : {0, 3}) {
-        Sight sight{static_cast<SightKind>(kind), 943, 854, 125, 20, last_round, unread};
-        const std::wstring text = LockHintText(sight);
+        const PadlockView view =
+            View(static_cast<SightKind>(kind), 943, 854, 125, 20, last_round, unread);
+        const Sight& sight = view.Seen;
+        const std::wstring text = LockHintText(view);
         SCOPED_TRACE(testing::Message()
-                     << kind << (last_round ? " last round" : "") << " unread " << unread);
+                     << kind << (last_round ? " last round" : "") << " unnamed " << unread);
         const std::vector<std::wstring> lines = Lines(text);
         EXPECT_LE(lines.size(), unread > 0 ? 3u : 2u);
         for (const std::wstring& line : lines) {
@@ -63,10 +77,70 @@ TEST(LockHintText, TwoShortLinesAndAThirdForUnreadCards) {
     }
   }
   // The scale, the size and the count where they are named.
-  EXPECT_EQ(LockHintText({SightKind::kScaled, 1131, 1024, 150, 0, false, 0}),
+  EXPECT_EQ(LockHintText(View(SightKind::kScaled, 1131, 1024, 150, 0, false, 0)),
             std::wstring(L"Windows 正在按 150% 缩放游戏窗口 1131 × 1024\n") + kScaledAdvice);
-  EXPECT_EQ(LockHintText({SightKind::kLocked, 899, 799, 100, 54, false, 0}),
+  EXPECT_EQ(LockHintText(View(SightKind::kLocked, 899, 799, 100, 54, false, 0)),
             L"已锁定牌桌窗口 899 × 799\n本局已记 54 张牌");
+}
+
+// A card counted more often than a deck holds it: a line that names each
+// such card and how often it was counted, before the unnamed cards' line,
+// for this round or the last one kept; and the mark.
+TEST(LockHintText, OwnsUpToCardsCountedMoreOftenThanADeckHoldsThem) {
+  const struct {
+    std::vector<OverCount> Over;
+    bool LastRound;
+    std::int32_t Unnamed;
+    std::vector<std::wstring> After;  // the lines after the sight's two
+  } kCases[] = {
+      {{{9, 5}}, false, 0, {L"本局记了 5 张 9，比一副牌里的多：有牌认错了或记了两次"}},
+      {{{kRedJokerCard, 2}, {13, 6}, {10, 5}},
+       false,
+       0,
+       {L"本局记了 2 张大王、6 张 K、5 张 10，比一副牌里的多：有牌认错了或记了两次"}},
+      {{{kBlackJokerCard, 2}},
+       true,
+       1,
+       {L"上一局记了 2 张小王，比一副牌里的多：有牌认错了或记了两次",
+        L"上一局有 1 张牌没认出，没有记上；请用 --record 录一局，把文件夹发给我们"}},
+      {{}, false, 0, {}},
+  };
+  for (const auto& c : kCases) {
+    const PadlockView view =
+        View(SightKind::kLocked, 754, 683, 100, 40, c.LastRound, c.Unnamed, c.Over);
+    std::vector<std::wstring> lines = Lines(LockHintText(view));
+    ASSERT_GE(lines.size(), 2u);
+    lines.erase(lines.begin(), lines.begin() + 2);
+    EXPECT_EQ(lines, c.After);
+    EXPECT_EQ(ShowsMark(view), !c.After.empty());
+    for (const std::wstring& line : lines)
+      EXPECT_LE(line.size(), 48u);
+  }
+}
+
+// The view is made of what was seen and the round: the count only while the
+// window is locked, the last round kept while the round says so or the
+// locked window has gone, and the cards beyond a deck from the round's
+// counts.
+TEST(PadlockView, ComesFromTheSightAndTheRound) {
+  Round round;
+  round.Counted[TallySlotOf(9)] = 5;
+  round.Counted[TallySlotOf(3)] = 4;
+  round.Counted[kRedJokerSlot] = 1;
+  round.Unnamed.Left = 2;
+  Sight locked{SightKind::kLocked, 754, 683, 100, false};
+  PadlockView view = PadlockViewOf(locked, round);
+  EXPECT_EQ(view.CardsCounted, 10);
+  EXPECT_FALSE(view.ShowsLastRound);
+  EXPECT_EQ(view.Unnamed, 2);
+  EXPECT_EQ(view.OverCounted, (std::vector<OverCount>{{9, 5}}));
+
+  Sight gone{SightKind::kNoWindow, 0, 0, 100, true};
+  view = PadlockViewOf(gone, round);
+  EXPECT_EQ(view.CardsCounted, 0);
+  EXPECT_TRUE(view.ShowsLastRound);
+  round.ShowsLastRound = true;
+  EXPECT_TRUE(PadlockViewOf(Sight{}, round).ShowsLastRound);
 }
 
 // The range the hint tells the user is the one the finder accepts.
@@ -102,9 +176,9 @@ TEST(RecordingNote, CaptionMarkAndHintLine) {
     EXPECT_EQ(CaptionWithRecording(L"QuorvaJJ记牌器 V1.0", c.Note), c.Caption);
     EXPECT_EQ(RecordingHintLine(c.Note), c.Line);
   }
-  // The line comes last, after the unread cards' line, and is as short as
+  // The line comes last, after the unnamed cards' line, and is as short as
   // the others.
-  const Sight sight{SightKind::kLocked, 754, 683, 100, 20, false, 2};
+  const PadlockView sight = View(SightKind::kLocked, 754, 683, 100, 20, false, 2);
   const std::wstring line =
       RecordingHintLine({RecordingState::kStopped, L"文件夹里出现了同名文件"});
   const std::vector<std::wstring> lines = Lines(LockHintText(sight, line));
@@ -183,7 +257,7 @@ TEST_F(LockHintFormTest, AfterATickThePlatformHasTheTextOfTheSight) {
   desktop.RunFor(100);
   EXPECT_EQ(desktop.MainWindowHintText(),
             std::wstring(L"Windows 正在按 125% 缩放游戏窗口 943 × 854\n") + kScaledAdvice);
-  EXPECT_EQ(desktop.MainWindowHintText(), LockHintText(form.Tracker.LastSight()));
+  EXPECT_EQ(desktop.MainWindowHintText(), LockHintText(form.Padlock()));
   EXPECT_EQ(desktop.HintAt(client_left + 140, client_top + 20), desktop.MainWindowHintText());
   const int updates = desktop.HintUpdates();
   EXPECT_EQ(updates, 2);

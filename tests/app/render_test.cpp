@@ -114,7 +114,7 @@ class RenderTest : public ::testing::Test {
  protected:
   RenderTest() : form_(desktop_) { form_.Create(); }
 
-  void Show(TallyKind kind, const TallyRun& run) {
+  void Show(RunPlace kind, const TallyRun& run) {
     TallyCounts tally{};
     for (int k = 0; k < 15; ++k)
       tally[k] = run[k];
@@ -122,17 +122,17 @@ class RenderTest : public ::testing::Test {
   }
   void DealHand() {
     //       A  2  3  4  5  6  7  8  9 10  J  Q  K BJ RJ
-    Show(TallyKind::kOwnHand, {1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 1, 1, 2, 0, 0});
+    Show(RunPlace::kDealtHand, {1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 1, 1, 2, 0, 0});
   }
   void PlayOnToTheEnd() {
-    Show(TallyKind::kOwnHand,
+    Show(RunPlace::kDealtHand,
          {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0});  // landlord's 9 J black joker
-    Show(TallyKind::kLeftPlay, {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0});   // 3 4 5 6 7
-    Show(TallyKind::kRightPlay, {0, 0, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0});  // 10 10 10 4
-    Show(TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});   // Q Q
-    Show(TallyKind::kRightPlay, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // A A
-    Show(TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});   // red joker
-    Show(TallyKind::kRightPlay, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // 2
+    Show(RunPlace::kLeftPlay, {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0});   // 3 4 5 6 7
+    Show(RunPlace::kRightPlay, {0, 0, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0});  // 10 10 10 4
+    Show(RunPlace::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});   // Q Q
+    Show(RunPlace::kRightPlay, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // A A
+    Show(RunPlace::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});   // red joker
+    Show(RunPlace::kRightPlay, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // 2
   }
 
   SimDesktop desktop_;
@@ -181,9 +181,9 @@ TEST_F(RenderTest, AfterPlaysOfBothOpponents) {
 }
 
 TEST_F(RenderTest, FifthCardOfARankLeavesAGap) {
-  Show(TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0});   // four 7s
-  Show(TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});   // a fifth
-  Show(TallyKind::kRightPlay, {0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0});  // five 8s in one run
+  Show(RunPlace::kLeftPlay, {0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0});   // four 7s
+  Show(RunPlace::kLeftPlay, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});   // a fifth
+  Show(RunPlace::kRightPlay, {0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0});  // five 8s in one run
   const PixelImage client = form_.RenderClient();
   ExpectMatchesGolden(client, "counter_gap.png");
   RowCounts middle = kFullMiddle;

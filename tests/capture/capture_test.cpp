@@ -53,12 +53,14 @@ TEST_F(GameWindowTest, AcceptsOnlySizesStrictlyInsideTheRange) {
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.Width << " x " << c.Height);
     const WindowHandle window = AddCentredWindow(c.Width, c.Height);
-    Rect rect{1, 2, 3, 4};
-    EXPECT_EQ(FindGameWindow(desk, rect), c.Accepted ? window : kNoWindow);
+    const FoundWindow found = FindGameWindow(desk);
+    EXPECT_EQ(found.Table(), c.Accepted ? window : kNoWindow);
+    EXPECT_EQ(found.Window, window);
+    EXPECT_EQ(found.Accepted, c.Accepted);
     Rect expected;
     desk.GetWindowRect(window, expected);
-    // Also a rejected window leaves its rectangle.
-    EXPECT_EQ(rect, expected);
+    // Also a rejected window is told with its rectangle.
+    EXPECT_EQ(found.Bounds, expected);
     EXPECT_EQ(IsAcceptedGameWindowSize(expected), c.Accepted);
     desk.DestroyWindow(window);
   }
@@ -67,8 +69,9 @@ TEST_F(GameWindowTest, AcceptsOnlySizesStrictlyInsideTheRange) {
 TEST_F(GameWindowTest, AChildUnderTheCentreIsTakenWithItsOwnSize) {
   const WindowHandle frame = AddCentredWindow(1000, 760);
   const WindowHandle table = desk.AddChildWindow(frame, {100, 30, 900, 730});
-  Rect rect;
-  EXPECT_EQ(FindGameWindow(desk, rect), table);
+  const FoundWindow found = FindGameWindow(desk);
+  EXPECT_EQ(found.Table(), table);
+  const Rect& rect = found.Bounds;
   EXPECT_EQ(rect.Right - rect.Left, 800);
   EXPECT_EQ(rect.Bottom - rect.Top, 700);
 }
@@ -91,17 +94,17 @@ struct RacyDesktop : SimDesktop {
   std::pair<int, int> asked;
 };
 
-TEST(GameWindowFinder, NoWindowOrAnInvisibleOneLeavesTheRectangle) {
+TEST(GameWindowFinder, NoWindowOrAnInvisibleOneIsNoWindow) {
   RacyDesktop desk(1366, 768);
-  const Rect old{5, 6, 7, 8};
   const WindowHandle hidden = desk.AddWindow({300, 50, 1100, 750}, 0, false);
   const WindowHandle gone = desk.AddWindow({300, 50, 1100, 750});
   desk.DestroyWindow(gone);
   for (const WindowHandle w : {kNoWindow, hidden, gone}) {
     desk.under_point = w;
-    Rect rect = old;
-    EXPECT_EQ(FindGameWindow(desk, rect), kNoWindow);
-    EXPECT_EQ(rect, old);
+    const FoundWindow found = FindGameWindow(desk);
+    EXPECT_EQ(found.Window, kNoWindow);
+    EXPECT_FALSE(found.Accepted);
+    EXPECT_EQ(found.Bounds, Rect{});
   }
 }
 
@@ -119,32 +122,29 @@ TEST(GameWindowFinder, TheWindowTheCallerAsksAboutItselfIsTakenOnItsSize) {
   const WindowHandle other = desk.AddWindow(table, 0, false);
 
   desk.under_point = hidden;
-  Rect rect{5, 6, 7, 8};
-  bool seen = false;
-  EXPECT_EQ(FindGameWindow(desk, rect, &seen, hidden), hidden);
-  EXPECT_EQ(rect, table);
-  EXPECT_TRUE(seen);
+  FoundWindow found = FindGameWindow(desk, hidden);
+  EXPECT_EQ(found.Table(), hidden);
+  EXPECT_EQ(found.Bounds, table);
 
   desk.under_point = gone;
-  rect = Rect{5, 6, 7, 8};
-  EXPECT_EQ(FindGameWindow(desk, rect, &seen, gone), kNoWindow);
-  EXPECT_EQ(rect, Rect{});
-  EXPECT_TRUE(seen);
+  found = FindGameWindow(desk, gone);
+  EXPECT_EQ(found.Table(), kNoWindow);
+  EXPECT_EQ(found.Window, gone);
+  EXPECT_EQ(found.Bounds, Rect{});
 
   desk.under_point = other;
-  rect = Rect{5, 6, 7, 8};
-  EXPECT_EQ(FindGameWindow(desk, rect, &seen, hidden), kNoWindow);
-  EXPECT_EQ(rect, (Rect{5, 6, 7, 8}));
-  EXPECT_FALSE(seen);
+  found = FindGameWindow(desk, hidden);
+  EXPECT_EQ(found.Table(), kNoWindow);
+  EXPECT_EQ(found.Window, kNoWindow);
 }
 
 TEST(GameWindowFinder, AWindowThatVanishesBeforeItsRectangleIsRejected) {
   RacyDesktop desk(1366, 768);
   desk.under_point = desk.AddWindow({300, 50, 1100, 750});
   desk.vanish_before_rect = true;
-  Rect rect{5, 6, 7, 8};
-  EXPECT_EQ(FindGameWindow(desk, rect), kNoWindow);
-  EXPECT_EQ(rect, Rect{});
+  const FoundWindow found = FindGameWindow(desk);
+  EXPECT_EQ(found.Table(), kNoWindow);
+  EXPECT_EQ(found.Bounds, Rect{});
 }
 
 TEST(GameWindowFinder, LooksAtTheCentreOfTheScreen) {
@@ -154,8 +154,7 @@ TEST(GameWindowFinder, LooksAtTheCentreOfTheScreen) {
   for (const Case& c :
        {Case{1366, 768, 683, 384}, Case{1920, 1080, 960, 540}, Case{1365, 767, 682, 383}}) {
     RacyDesktop desk(c.Width, c.Height);
-    Rect rect;
-    FindGameWindow(desk, rect);
+    FindGameWindow(desk);
     EXPECT_EQ(desk.asked, (std::pair<int, int>{c.X, c.Y}));
   }
 }
@@ -186,8 +185,9 @@ TEST_F(GameWindowTest, CapturesBothStripsIntoTheImagesAndIndependentWorkCopies) 
 
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "in place" : "moved");
-    Rect rect;
-    ASSERT_EQ(FindGameWindow(desk, rect), window);
+    const FoundWindow found = FindGameWindow(desk);
+    ASSERT_EQ(found.Table(), window);
+    const Rect rect = found.Bounds;
     CaptureTableStrip(desk, rect, table_strip, table_work);
     CaptureHandStrip(desk, rect, hand_strip, hand_work);
     const PixelImage& table = table_strip;
@@ -212,8 +212,9 @@ TEST_F(GameWindowTest, CapturesBothStripsIntoTheImagesAndIndependentWorkCopies) 
 TEST_F(GameWindowTest, BinarisingTheWorkCopyLeavesTheColourStrip) {
   const WindowHandle window = desk.AddWindow({100, 50, 854, 733});
   desk.SetWindowPainter(window, PaintCoordinates);
-  Rect rect;
-  ASSERT_EQ(FindGameWindow(desk, rect), window);
+  const FoundWindow found = FindGameWindow(desk);
+  ASSERT_EQ(found.Table(), window);
+  const Rect rect = found.Bounds;
   CaptureHandStrip(desk, rect, hand_strip, hand_work);
   CaptureTableStrip(desk, rect, table_strip, table_work);
   const PixelImage hand = hand_strip;
@@ -250,8 +251,9 @@ TEST_F(GameWindowTest, AStripBeyondTheScreenKeepsItsFullSize) {
 TEST_F(GameWindowTest, EachCaptureIsOneScreenCopy) {
   const WindowHandle window = desk.AddWindow({100, 50, 854, 733});
   desk.SetWindowPainter(window, PaintCoordinates);
-  Rect rect;
-  ASSERT_EQ(FindGameWindow(desk, rect), window);
+  const FoundWindow found = FindGameWindow(desk);
+  ASSERT_EQ(found.Table(), window);
+  const Rect rect = found.Bounds;
   for (int i = 0; i < 3; ++i) {
     CaptureHandStrip(desk, rect, hand_strip, hand_work);
     EXPECT_EQ(desk.TotalCaptures(), 2 * i + 1);

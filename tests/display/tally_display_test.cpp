@@ -39,7 +39,7 @@ class TallyDisplayTest : public ::testing::Test {
   }
   // One recognition run: sets the tally as RecognizeCards leaves it, then
   // shows it.
-  void Show(TallyKind kind, const std::vector<std::pair<int, int>>& counts) {
+  void Show(RunPlace kind, const std::vector<std::pair<int, int>>& counts) {
     TallyCounts tally{};
     for (const auto& [k, t] : counts)
       tally[k] = t;
@@ -87,7 +87,7 @@ TEST_F(TallyDisplayTest, LockIconAndStatusBarInFront) {
 
 TEST_F(TallyDisplayTest, OwnCardsMoveOnlyTheMiddleColumn) {
   const Snapshot before = Snap();
-  Show(TallyKind::kOwnHand, {{kA, 2}, {k7, 1}, {kBlackJoker, 1}});
+  Show(RunPlace::kDealtHand, {{kA, 2}, {k7, 1}, {kBlackJoker, 1}});
   Snapshot expected = before;
   expected[kM][kA].Left = -40;  // two cards at once
   expected[kM][k7].Left = -20;
@@ -96,14 +96,14 @@ TEST_F(TallyDisplayTest, OwnCardsMoveOnlyTheMiddleColumn) {
 }
 
 TEST_F(TallyDisplayTest, OpponentsPlaysMoveIntoTheirColumns) {
-  Show(TallyKind::kLeftPlay, {{k3, 2}, {kRedJoker, 1}});
+  Show(RunPlace::kLeftPlay, {{k3, 2}, {kRedJoker, 1}});
   EXPECT_EQ(PlacedAt(kM, k3), (Placed{-40, true}));
   EXPECT_EQ(PlacedAt(kL, k3), (Placed{-40, true}));  // its last two cells show
   EXPECT_EQ(PlacedAt(kR, k3), (Placed{80, false}));
   EXPECT_EQ(PlacedAt(kL, kRedJoker), (Placed{0, true}));
   EXPECT_EQ(PlacedAt(kM, kRedJoker), (Placed{0, false}));
 
-  Show(TallyKind::kRightPlay, {{k3, 1}, {kBlackJoker, 1}});
+  Show(RunPlace::kRightPlay, {{k3, 1}, {kBlackJoker, 1}});
   EXPECT_EQ(PlacedAt(kM, k3), (Placed{-60, true}));
   EXPECT_EQ(PlacedAt(kL, k3), (Placed{-40, true}));
   EXPECT_EQ(PlacedAt(kR, k3), (Placed{60, true}));  // its first cell shows
@@ -112,32 +112,32 @@ TEST_F(TallyDisplayTest, OpponentsPlaysMoveIntoTheirColumns) {
 }
 
 TEST_F(TallyDisplayTest, MovesAccumulateAndAreNotClamped) {
-  Show(TallyKind::kOwnHand, {{kK, 3}});
-  Show(TallyKind::kLeftPlay, {{kK, 1}});
+  Show(RunPlace::kDealtHand, {{kK, 3}});
+  Show(RunPlace::kLeftPlay, {{kK, 1}});
   EXPECT_EQ(At(kM, kK).Left, -80);  // all four seen: nothing left in the middle
   EXPECT_EQ(At(kL, kK).Left, -60);
   // A fifth card (a misread) goes on sliding: a gap opens at the edge that
   // the side strip grows from.
-  Show(TallyKind::kLeftPlay, {{kK, 4}});
+  Show(RunPlace::kLeftPlay, {{kK, 4}});
   EXPECT_EQ(At(kM, kK).Left, -160);
   EXPECT_EQ(At(kL, kK).Left, 20);
-  Show(TallyKind::kRightPlay, {{k10, 5}});
+  Show(RunPlace::kRightPlay, {{k10, 5}});
   EXPECT_EQ(At(kM, k10).Left, -100);
   EXPECT_EQ(At(kR, k10).Left, -20);
 }
 
 TEST_F(TallyDisplayTest, HugeCountsSaturateInsteadOfOverflowing) {
-  Show(TallyKind::kLeftPlay, {{kA, INT32_MAX}});
+  Show(RunPlace::kLeftPlay, {{kA, INT32_MAX}});
   EXPECT_EQ(At(kM, kA).Left, INT_MIN);
   EXPECT_EQ(At(kL, kA).Left, INT_MAX);
-  Show(TallyKind::kLeftPlay, {{kA, INT32_MAX}});
+  Show(RunPlace::kLeftPlay, {{kA, INT32_MAX}});
   EXPECT_EQ(At(kM, kA).Left, INT_MIN);
   EXPECT_EQ(At(kL, kA).Left, INT_MAX);
 }
 
 TEST_F(TallyDisplayTest, StripsMovedToTheEndsOfTheRangeAreOffTheWindow) {
-  Show(TallyKind::kLeftPlay, {{kA, INT32_MAX}});
-  Show(TallyKind::kRightPlay, {{k3, INT32_MAX}});
+  Show(RunPlace::kLeftPlay, {{kA, INT32_MAX}});
+  Show(RunPlace::kRightPlay, {{k3, INT32_MAX}});
   ASSERT_EQ(At(kM, kA).Left, INT_MIN);
   ASSERT_EQ(At(kL, kA).Left, INT_MAX);
   ASSERT_EQ(At(kR, k3).Left, INT_MIN);
@@ -163,17 +163,17 @@ TEST_F(TallyDisplayTest, StripsMovedToTheEndsOfTheRangeAreOffTheWindow) {
 TEST_F(TallyDisplayTest, RunsThatChangeNothing) {
   struct Case {
     const char* what;
-    TallyKind kind;
+    RunPlace kind;
     std::vector<std::pair<int, int>> counts;
   };
   const std::vector<Case> cases = {
-      {"kind 3", static_cast<TallyKind>(3), {{kA, 1}, {kRedJoker, 1}}},
-      {"kind -1", static_cast<TallyKind>(-1), {{kA, 1}, {kRedJoker, 1}}},
-      {"joker counted twice", TallyKind::kLeftPlay, {{kBlackJoker, 2}, {kRedJoker, 2}}},
-      {"negative joker", TallyKind::kRightPlay, {{kBlackJoker, -1}}},
-      {"negative rank count", TallyKind::kLeftPlay, {{k2, -3}}},
-      {"entries past the red joker", TallyKind::kRightPlay, {{15, 1}, {19, 4}}},
-      {"empty run", TallyKind::kOwnHand, {}},
+      {"place 4", static_cast<RunPlace>(4), {{kA, 1}, {kRedJoker, 1}}},
+      {"place -1", static_cast<RunPlace>(-1), {{kA, 1}, {kRedJoker, 1}}},
+      {"joker counted twice", RunPlace::kLeftPlay, {{kBlackJoker, 2}, {kRedJoker, 2}}},
+      {"negative joker", RunPlace::kRightPlay, {{kBlackJoker, -1}}},
+      {"negative rank count", RunPlace::kLeftPlay, {{k2, -3}}},
+      {"entries past the red joker", RunPlace::kRightPlay, {{15, 1}, {19, 4}}},
+      {"empty run", RunPlace::kDealtHand, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,9 +184,9 @@ TEST_F(TallyDisplayTest, RunsThatChangeNothing) {
 }
 
 TEST_F(TallyDisplayTest, ResetStartsTheNextRound) {
-  Show(TallyKind::kOwnHand, {{kA, 2}, {kRedJoker, 1}});
-  Show(TallyKind::kLeftPlay, {{kA, 1}, {k2, 2}, {kBlackJoker, 1}});
-  Show(TallyKind::kRightPlay, {{kK, 1}});
+  Show(RunPlace::kDealtHand, {{kA, 2}, {kRedJoker, 1}});
+  Show(RunPlace::kLeftPlay, {{kA, 1}, {k2, 2}, {kBlackJoker, 1}});
+  Show(RunPlace::kRightPlay, {{kK, 1}});
   form_.Display.ResetTallyDisplay();
 
   Snapshot expected;
@@ -211,7 +211,7 @@ TEST(TallyDisplayBeforeBuildTest, ShowAndResetBeforeTheImagesExistDoNothing) {
   TForm1 form(desktop);
   TallyCounts tally{};
   tally[0] = 1;
-  form.Display.ShowTally(TallyKind::kOwnHand, tally);
+  form.Display.ShowTally(RunPlace::kDealtHand, tally);
   form.Display.ResetTallyDisplay();
   EXPECT_FALSE(form.Display.Built());
 }

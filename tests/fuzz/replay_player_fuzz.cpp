@@ -79,26 +79,15 @@ void CheckResult(const replay::Recording& recording, const replay::ReplayResult&
   Check(result.SkippedTime >= 0 && result.SkippedTime <= result.EndTime);
 }
 
-bool SameUnread(const std::vector<UnreadCard>& a, const std::vector<UnreadCard>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].Where != b[i].Where || a[i].Card != b[i].Card || a[i].BestRank != b[i].BestRank ||
-        a[i].BestScore != b[i].BestScore) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void CheckSame(const replay::ReplayResult& a, const replay::ReplayResult& b) {
   Check(a.Events.size() == b.Events.size());
   for (std::size_t i = 0; i < a.Events.size(); ++i) {
     const replay::TraceEvent& x = a.Events[i];
     const replay::TraceEvent& y = b.Events[i];
-    Check(x.Time == y.Time && x.Why == y.Why && x.Cards == y.Cards && x.After == y.After &&
-          x.Hint == y.Hint && SameUnread(x.Unread, y.Unread));
+    Check(x.Time == y.Time && x.Where == y.Where && x.Cards == y.Cards && x.After == y.After &&
+          x.Hint == y.Hint && x.Unnamed == y.Unnamed && x.OverCounted == y.OverCounted);
   }
-  Check(a.States == b.States && a.Final == b.Final && a.Unread == b.Unread);
+  Check(a.States == b.States && a.Final == b.Final && a.Unnamed == b.Unnamed);
   Check(a.Pictures == b.Pictures && a.EndTime == b.EndTime);
   Check(a.FastTicks == b.FastTicks && a.SlowTicks == b.SlowTicks);
   Check(a.FinalRound == b.FinalRound && a.FinalSight == b.FinalSight);

@@ -230,12 +230,12 @@ TEST(FuzzReplay, TheGlyphSearchFromColumnZeroIsKeptAsARegression) {
       desktop.AddWindow(Rect{left, top, left + decoded.Width, top + decoded.Height});
   desktop.SetWindowPixels(window, std::move(decoded.Window));
   form.Timer1Timer();
-  const RowReading& reading = form.Tracker.LastHandReading();
+  const RowReading& reading = form.LastReport().HandReading();
   EXPECT_EQ(reading.Stopped, ReadStep::kGlyph);
   EXPECT_EQ(reading.RefusedCard, 0);
   EXPECT_EQ(reading.Cards[0].GlyphBox, (Rect{0, 58, 150, 66}));
   EXPECT_FALSE(form.Tracker.CurrentRound().HandRead);
-  EXPECT_EQ(form.Tracker.CurrentRound().CardsCounted, 0);
+  EXPECT_EQ(form.Tracker.CurrentRound().CardsCounted(), 0);
   ASSERT_EQ(desktop.Sleeps().size(), 1u);
   EXPECT_EQ(desktop.Sleeps()[0].Milliseconds, 100u);
 }

@@ -29,8 +29,9 @@ void CheckRound(const Round& r, std::int32_t counted_before) {
   Check(r.Left.CountSeen >= 0 && r.Left.CountSeen <= 20);
   Check(r.Right.CountSeen >= 0 && r.Right.CountSeen <= 20);
   // One tick counts at most the dealt hand, or two plays of 20.
-  Check(r.CardsCounted >= counted_before && r.CardsCounted <= counted_before + 40);
-  Check(r.Unread.Dealt >= 0 && r.Unread.Landlord >= 0 && r.Unread.Left >= 0 && r.Unread.Right >= 0);
+  Check(r.CardsCounted() >= counted_before && r.CardsCounted() <= counted_before + 40);
+  Check(r.Unnamed.Dealt >= 0 && r.Unnamed.Landlord >= 0 && r.Unnamed.Left >= 0 &&
+        r.Unnamed.Right >= 0);
 }
 
 // The desktop and the counter, made once: starting the counter paints all
@@ -114,13 +115,13 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size) {
     // The handlers themselves: through OnTimer each tick would also paint
     // the whole counter, which would take most of the time of a run.
     const int tick = frame.Ticks[i];
-    const std::int32_t counted = form.Tracker.CurrentRound().CardsCounted;
+    const std::int32_t counted = form.Tracker.CurrentRound().CardsCounted();
     if (tick == 0 || tick == 2) form.Timer1Timer();
     if (tick == 1 || tick == 2) form.Timer2Timer();
     const Round& round = form.Tracker.CurrentRound();
     // A new round starts from nothing counted.
-    CheckRound(round, round.CardsCounted < counted ? 0 : counted);
-    shown = shown || round.CardsCounted != counted;
+    CheckRound(round, round.CardsCounted() < counted ? 0 : counted);
+    shown = shown || round.CardsCounted() != counted;
   }
   // What the ticks showed, painted once.
   if (shown) form.Repaint();

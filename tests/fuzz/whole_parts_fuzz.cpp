@@ -27,13 +27,14 @@ namespace qv::fuzz {
 namespace {
 
 bool SamePlace(const CardPlace& a, const CardPlace& b) {
-  return a.EdgeX == b.EdgeX && a.GlyphBox == b.GlyphBox;
+  return a.EdgeX == b.EdgeX && a.GlyphBox == b.GlyphBox && a.GlyphWidth == b.GlyphWidth &&
+         a.GlyphHeight == b.GlyphHeight;
 }
 
 bool SameReading(const RowReading& a, const RowReading& b) {
   if (a.Count != b.Count || a.Stopped != b.Stopped || a.LineY != b.LineY ||
       a.OuterEdge != b.OuterEdge || a.EdgeCount != b.EdgeCount || a.RefusedCard != b.RefusedCard ||
-      a.Pitch != b.Pitch || a.GlyphHeight != b.GlyphHeight || a.Unnamed != b.Unnamed) {
+      a.Pitch != b.Pitch || a.GlyphHeight != b.GlyphHeight) {
     return false;
   }
   for (std::size_t i = 0; i < a.Cards.size(); ++i) {
@@ -42,15 +43,17 @@ bool SameReading(const RowReading& a, const RowReading& b) {
   return true;
 }
 
-bool SameUnread(const std::vector<UnreadCard>& a, const std::vector<UnreadCard>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].Where != b[i].Where || a[i].Card != b[i].Card || a[i].BestRank != b[i].BestRank ||
-        a[i].BestScore != b[i].BestScore) {
-      return false;
+// The cards seen but not named in a tick's reports, with where they lay.
+std::vector<std::pair<RunPlace, UnnamedCard>> UnnamedOf(const TickReport& fast,
+                                                        const TickReport& slow) {
+  std::vector<std::pair<RunPlace, UnnamedCard>> unnamed;
+  for (const TickReport* report : {&fast, &slow}) {
+    for (const RunReport& run : report->Runs) {
+      for (const UnnamedCard& card : run.Unnamed)
+        unnamed.emplace_back(run.Where, card);
     }
   }
-  return true;
+  return unnamed;
 }
 
 // The first hand slot whose edge, glyph box or glyph differs; -1 if none.
@@ -143,8 +146,15 @@ struct Stage {
     }
     Desktop.ClearSleeps();
     const int tick = f.Ticks[i];
-    if (tick == 0 || tick == 2) Form.Timer1Timer();
-    if (tick == 1 || tick == 2) Form.Timer2Timer();
+    Fast = Slow = TickReport{};
+    if (tick == 0 || tick == 2) {
+      Form.Timer1Timer();
+      Fast = Form.LastReport();
+    }
+    if (tick == 1 || tick == 2) {
+      Form.Timer2Timer();
+      Slow = Form.LastReport();
+    }
     Waits.clear();
     for (const SimDesktop::SleepRecord& sleep : Desktop.Sleeps())
       Waits.push_back(sleep.Milliseconds);
@@ -163,6 +173,10 @@ struct Stage {
   WindowHandle Window = kNoWindow;
   WindowHandle Cover = kNoWindow;
   std::vector<std::uint32_t> Waits;
+  // The reports of the tick's fast and slow tick (empty for one that did
+  // not run).
+  TickReport Fast;
+  TickReport Slow;
 };
 
 const char* TickName(int kind) {
@@ -176,7 +190,7 @@ enum Aspect {
   kLeftReading,
   kRightReading,
   kHandSlots,
-  kUnread,
+  kUnnamed,
   kRound,
   kSight,
   kColumns,
@@ -187,7 +201,7 @@ constexpr const char* kAspectNames[kAspects] = {"the hand's reading",
                                                 "the left play's reading",
                                                 "the right play's reading",
                                                 "a hand slot",
-                                                "the cards left unread",
+                                                "the cards left unnamed",
                                                 "the round",
                                                 "what it sees",
                                                 "the columns",
@@ -209,11 +223,11 @@ constexpr const char* kAspectNames[kAspects] = {"the hand's reading",
 
 void PrintRound(const char* name, const Round& r) {
   std::fprintf(stderr,
-               " %s: hand read %d, landlord's cards done %d, armed %d, %d counted, %d unread,"
+               " %s: hand read %d, landlord's cards done %d, armed %d, %d counted, %d unnamed,"
                " hand line %d, table line %d, pitch %d, left %d seen %d taken, right %d seen %d"
                " taken;",
-               name, r.HandRead, r.LandlordCardsDone, r.RoundArmed, r.CardsCounted,
-               r.Unread.Total(), r.HandLineY, r.TableLineY, r.CardPitch, r.Left.CountSeen,
+               name, r.HandRead, r.LandlordCardsDone, r.RoundArmed, r.CardsCounted(),
+               r.Unnamed.Total(), r.HandLineY, r.TableLineY, r.CardPitch, r.Left.CountSeen,
                r.Left.PlayTaken, r.Right.CountSeen, r.Right.PlayTaken);
 }
 
@@ -229,16 +243,20 @@ void Compare(std::size_t tick, int kind, const Stage& whole, const Stage& parts)
   const RoundTracker& w = whole.Form.Tracker;
   const RoundTracker& p = parts.Form.Tracker;
   bool differs[kAspects] = {};
-  differs[kHandReading] = !SameReading(w.LastHandReading(), p.LastHandReading());
-  differs[kLeftReading] =
-      !SameReading(w.LastPlayReading(Side::kLeft), p.LastPlayReading(Side::kLeft));
-  differs[kRightReading] =
-      !SameReading(w.LastPlayReading(Side::kRight), p.LastPlayReading(Side::kRight));
+  const RowReading& whole_hand = whole.Fast.HandReading();
+  const RowReading& parts_hand = parts.Fast.HandReading();
+  const RowReading& whole_left = whole.Slow.ReadingAt(RunPlace::kLeftPlay);
+  const RowReading& parts_left = parts.Slow.ReadingAt(RunPlace::kLeftPlay);
+  const RowReading& whole_right = whole.Slow.ReadingAt(RunPlace::kRightPlay);
+  const RowReading& parts_right = parts.Slow.ReadingAt(RunPlace::kRightPlay);
+  differs[kHandReading] = !SameReading(whole_hand, parts_hand);
+  differs[kLeftReading] = !SameReading(whole_left, parts_left);
+  differs[kRightReading] = !SameReading(whole_right, parts_right);
   const int slot = FirstOtherSlot(w.HandSlots(), p.HandSlots());
   differs[kHandSlots] = slot >= 0;
-  differs[kUnread] = !SameUnread(w.UnreadThisTick(), p.UnreadThisTick());
+  differs[kUnnamed] = UnnamedOf(whole.Fast, whole.Slow) != UnnamedOf(parts.Fast, parts.Slow);
   differs[kRound] = !(w.CurrentRound() == p.CurrentRound());
-  differs[kSight] = !(w.LastSight() == p.LastSight());
+  differs[kSight] = !(whole.Form.LastSight() == parts.Form.LastSight());
   differs[kColumns] = !(whole.Form.Display.Shown() == parts.Form.Display.Shown());
   differs[kWaits] = whole.Waits != parts.Waits;
   bool any = false;
@@ -254,10 +272,9 @@ void Compare(std::size_t tick, int kind, const Stage& whole, const Stage& parts)
     const RowReading& Parts;
   };
   const Reader readers[] = {
-      {kHandReading, "hand", w.LastHandReading(), p.LastHandReading()},
-      {kLeftReading, "left play", w.LastPlayReading(Side::kLeft), p.LastPlayReading(Side::kLeft)},
-      {kRightReading, "right play", w.LastPlayReading(Side::kRight),
-       p.LastPlayReading(Side::kRight)},
+      {kHandReading, "hand", whole_hand, parts_hand},
+      {kLeftReading, "left play", whole_left, parts_left},
+      {kRightReading, "right play", whole_right, parts_right},
   };
   for (const Reader& r : readers) {
     if (!differs[r.Which]) continue;

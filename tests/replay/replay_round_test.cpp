@@ -142,12 +142,15 @@ TEST(ReplayRoundTest, ReplayShowsWhatTheLiveCounterShowedChangeByChange) {
     EXPECT_EQ(replay.RecordedStates, live.States);
     EXPECT_TRUE(replay.RecordedMatches) << replay.RecordedMismatch;
 
-    // Every change of the columns has a cause the trace can name.
+    // Every change of the columns comes with an event that leaves them so.
     ASSERT_FALSE(replay.Events.empty());
-    EXPECT_EQ(replay.Events.front().Why, Cause::kDealtHand);
+    EXPECT_EQ(replay.Events.front().Where, RunPlace::kDealtHand);
     EXPECT_EQ(replay.Events.front().Cards.size(), 17u);
-    for (const TraceEvent& e : replay.Events)
-      EXPECT_NE(e.Why, Cause::kOther) << e.Time;
+    for (std::size_t i = 1; i < replay.States.size(); ++i) {
+      EXPECT_TRUE(std::any_of(replay.Events.begin(), replay.Events.end(),
+                              [&](const TraceEvent& e) { return e.After == replay.States[i]; }))
+          << "change " << i;
+    }
   }
 }
 
@@ -318,16 +321,6 @@ TEST(ReplayRoundTest, LinkToAFullDeviceIsNotFollowed) {
 
 namespace skip {
 
-void ExpectSameUnread(const std::vector<UnreadCard>& a, const std::vector<UnreadCard>& b) {
-  ASSERT_EQ(a.size(), b.size());
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i].Where, b[i].Where);
-    EXPECT_EQ(a[i].Card, b[i].Card);
-    EXPECT_EQ(a[i].BestRank, b[i].BestRank);
-    EXPECT_EQ(a[i].BestScore, b[i].BestScore);
-  }
-}
-
 // Plays `recording` with every tick and with idle rounds skipped, and holds
 // the whole of the two results against each other. Returns the skipped run.
 ReplayResult ExpectSameWithAndWithoutSkip(const Recording& recording) {
@@ -345,15 +338,16 @@ ReplayResult ExpectSameWithAndWithoutSkip(const Recording& recording) {
     const TraceEvent& s = skipped.Events[i];
     const TraceEvent& p = played.Events[i];
     EXPECT_EQ(s.Time, p.Time);
-    EXPECT_EQ(s.Why, p.Why);
+    EXPECT_EQ(s.Where, p.Where);
     EXPECT_EQ(s.Cards, p.Cards);
     EXPECT_EQ(s.After, p.After);
     EXPECT_EQ(s.Hint, p.Hint);
-    ExpectSameUnread(s.Unread, p.Unread);
+    EXPECT_EQ(s.Unnamed, p.Unnamed);
+    EXPECT_EQ(s.OverCounted, p.OverCounted);
   }
   EXPECT_EQ(skipped.States, played.States);
   EXPECT_EQ(skipped.Final, played.Final);
-  EXPECT_EQ(skipped.Unread, played.Unread);
+  EXPECT_EQ(skipped.Unnamed, played.Unnamed);
   EXPECT_EQ(skipped.Pictures, played.Pictures);
   EXPECT_EQ(skipped.EndTime, played.EndTime);
   EXPECT_EQ(skipped.RecordedMatches, played.RecordedMatches);

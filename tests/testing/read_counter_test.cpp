@@ -34,7 +34,7 @@ TEST(ReadCounterPixels, FollowsTheTallyImagesThroughRandomRounds) {
     form.Display.ResetTallyDisplay();
     std::array<int, 15> seen{};  // cards of each rank counted so far
     for (int run = 0; run < 12; ++run) {
-      const auto kind = static_cast<TallyKind>(rng() % 3);
+      const auto kind = static_cast<RunPlace>(rng() % 4);
       TallyCounts tally{};
       for (int k = 0; k < 15; ++k) {
         const int left = (k < 13 ? 4 : 1) - seen[k];

@@ -175,7 +175,7 @@ TEST_F(FastTick, ANewRoundStartsFromAFreshRound) {
   EXPECT_TRUE(played.HandRead && played.LandlordCardsDone && !played.RoundArmed);
   EXPECT_TRUE(played.Left.PlayTaken && played.Right.PlayTaken);
   EXPECT_GT(played.Jokers.JokersSeen, 0);
-  EXPECT_EQ(played.CardsCounted, 17 + 2 + 3);
+  EXPECT_EQ(played.CardsCounted(), 17 + 2 + 3);
 
   // The hand shrinks (detection armed), and the next deal comes.
   ShowHand(std::vector<Card>(hand.begin(), hand.begin() + 8));
@@ -224,6 +224,7 @@ TEST_F(FastTick, ADealtHandInANewWindowStartsANewRound) {
   ASSERT_EQ(form.Tracker.CurrentRound().CardPitch, 19);
   ASSERT_EQ(form.Tracker.CurrentRound().Jokers.RefGlyphHeight, 16);
 
+  const CardCounts counted = form.Tracker.CurrentRound().Counted;
   desktop.DestroyWindow(game->Window());
   SimulatedGame second(desktop, 890, 720);
   ASSERT_EQ(second.Table().Geometry().CardPitch, 22);
@@ -236,8 +237,10 @@ TEST_F(FastTick, ADealtHandInANewWindowStartsANewRound) {
   EXPECT_FALSE(form.Tracker.CurrentRound().HandRead);
   EXPECT_TRUE(form.Tracker.CurrentRound().ShowsLastRound);
   EXPECT_NE(Shown(), FreshTruth());
+  // Only what the columns go on showing stays with the round.
   Round gone;
   gone.ShowsLastRound = true;
+  gone.Counted = counted;
   EXPECT_EQ(form.Tracker.CurrentRound(), gone);
   Slept();
   form.Timer1Timer();
@@ -247,7 +250,7 @@ TEST_F(FastTick, ADealtHandInANewWindowStartsANewRound) {
   EXPECT_EQ(form.Tracker.CurrentRound().GameWindow, second.Window());
   EXPECT_EQ(form.Tracker.CurrentRound().CardPitch, 22);
   EXPECT_EQ(form.Tracker.CurrentRound().Jokers.RefGlyphHeight, 18);
-  EXPECT_EQ(form.Tracker.CurrentRound().CardsCounted, 17);
+  EXPECT_EQ(form.Tracker.CurrentRound().CardsCounted(), 17);
   EXPECT_EQ(Shown(), SeenInHand(hand));
 }
 

@@ -158,13 +158,13 @@ const EdgeCase kCases[] = {
     // the top line's region when the hand starts at its left end.
     {"the dealt hand's last card on the edges' last column (W - 20)", From::kStart, Tick::kFast,
      [](Bench& b, int past) { HandAt(b, 17, 16, b.hw - 20 + past); },
-     [](Bench& b) { return b.form.Tracker.LastHandReading().EdgeCount == 17; }},
+     [](Bench& b) { return b.form.LastReport().HandReading().EdgeCount == 17; }},
     {"the dealt hand's first card on the edges' first column (6 %)", From::kStart, Tick::kFast,
      [](Bench& b, int past) {
        b.Geometry().CardPitch = 26;
        HandAt(b, 17, 0, Percent(b.hw, 6) - past);
      },
-     [](Bench& b) { return b.form.Tracker.LastHandReading().EdgeCount == 17; }},
+     [](Bench& b) { return b.form.LastReport().HandReading().EdgeCount == 17; }},
     // The hand's top line: 61 pairs of a border pixel over a face pixel in
     // a row, from 58 % of the width to 20 pixels from the right end, rows 10
     // to half the strip's height.
@@ -208,17 +208,17 @@ const EdgeCase kCases[] = {
        b.Geometry().CardPitch = 32;
        HandAt(b, 3, 2, b.hw - 10 + past, true);
      },
-     [](Bench& b) { return b.form.Tracker.LastHandReading().EdgeCount == 3; }},
+     [](Bench& b) { return b.form.LastReport().HandReading().EdgeCount == 3; }},
     {"the landlord's first card on the edges' first column (2 %)", From::kLandlordLooked,
      Tick::kFast, [](Bench& b, int past) { HandAt(b, 3, 0, Percent(b.hw, 2) - past, true); },
-     [](Bench& b) { return b.form.Tracker.LastHandReading().EdgeCount == 3; }},
+     [](Bench& b) { return b.form.LastReport().HandReading().EdgeCount == 3; }},
     {"the landlord's cards' top line 5 rows above the hand's", From::kLandlordLooked, Tick::kFast,
      [](Bench& b, int past) {
        b.Geometry().RaisedTop = b.Geometry().HandTop - 5 + past;
        HandAt(b, 3, 0, Percent(b.hw, 40), true);
      },
      [](Bench& b) {
-       return b.form.Tracker.LastHandReading().LineY == b.Geometry().RaisedTop - b.hand.Top;
+       return b.form.LastReport().HandReading().LineY == b.Geometry().RaisedTop - b.hand.Top;
      }},
     // The table's row: a top line from column 10 to 20 pixels from the
     // right end, rows 10 to 36 % of the strip's height.

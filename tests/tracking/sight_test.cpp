@@ -21,6 +21,7 @@ constexpr const wchar_t* kScaledAdvice =
     L"请在游戏程序属性→兼容性→更改高 DPI 设置中选“应用程序”，或把显示缩放设为 100%";
 constexpr const wchar_t* kSizes = L"牌桌窗口应在 701 × 601 到 899 × 799 之间";
 constexpr const wchar_t* kLastRoundKept = L"上一局的牌桌已关闭，记牌保留到下次发牌";
+constexpr const wchar_t* kOverAdvice = L"，比一副牌里的多：有牌认错了或记了两次";
 constexpr const wchar_t* kUnreadAdvice =
     L" 张牌没认出，没有记上；请用 --record 录一局，把文件夹发给我们";
 
@@ -157,7 +158,7 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
       {"a play counted by the slow tick, no fast tick since",
        [](Scene& s) {
          s.Deal();
-         s.LeftPlays(Ranks({9, 9, 9}, 2));
+         s.LeftPlays(Ranks({7, 7, 7}, 2));
        },
        locked + L"20 张牌"},
       {"a window that scales itself, of a table's size only if it were stretched",
@@ -322,16 +323,69 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
          s.Fast();
        },
        locked + L"17 张牌"},
+      // The hand holds two 9s: three more make a fifth, which no deck has.
+      {"a fifth 9 counted",
+       [](Scene& s) {
+         s.Deal();
+         s.LeftPlays(Ranks({9, 9, 9}, 2));
+       },
+       locked + L"20 张牌\n本局记了 5 张 9" + kOverAdvice},
+      {"a fifth 9 and a card not named",
+       [](Scene& s) {
+         s.odd_card = 0;
+         s.Deal();
+         s.LeftPlays(Ranks({9, 9, 9}, 2));
+       },
+       locked + L"19 张牌\n本局记了 5 张 9" + kOverAdvice + L"\n本局有 1" + kUnreadAdvice},
+      {"a fifth 9, then the table closed",
+       [](Scene& s) {
+         s.Deal();
+         s.LeftPlays(Ranks({9, 9, 9}, 2));
+         s.desktop.DestroyWindow(s.Table());
+         s.Fast();
+       },
+       std::wstring(L"屏幕中央没有窗口\n") + kLastRoundKept + L"\n上一局记了 5 张 9" + kOverAdvice},
+      {"a fifth 9, then the next round dealt",
+       [](Scene& s) {
+         s.Deal();
+         s.LeftPlays(Ranks({9, 9, 9}, 2));
+         s.table().LeftPlay.clear();
+         s.table().Hand.resize(8);
+         s.table().Invalidate();
+         s.Fast();
+         s.Deal();
+         s.Fast();
+       },
+       locked + L"17 张牌"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scene scene;
     c.play(scene);
     EXPECT_EQ(scene.desktop.MainWindowHintText(), c.hint);
-    EXPECT_EQ(scene.desktop.MainWindowHintText(), LockHintText(scene.form.Tracker.LastSight()));
-    const bool unread_line = std::count(c.hint.begin(), c.hint.end(), L'\n') == 2;
-    EXPECT_EQ(PadlockMarked(scene.desktop.MainWindowClient()), unread_line);
+    EXPECT_EQ(scene.desktop.MainWindowHintText(), LockHintText(scene.form.Padlock()));
+    // A third line owns up to cards; a recording's line never comes here.
+    const bool owns_up = std::count(c.hint.begin(), c.hint.end(), L'\n') >= 2;
+    EXPECT_EQ(PadlockMarked(scene.desktop.MainWindowClient()), owns_up);
   }
+}
+
+// A tick whose only change is the mark: a play of one card that is not
+// named moves no column, and the window is presented again with the mark.
+TEST(PadlockScenes, AChangeOfTheMarkAloneRepaintsThePadlock) {
+  Scene scene;
+  scene.Deal();
+  const PixelImage before = scene.desktop.MainWindowClient();
+  ASSERT_FALSE(PadlockMarked(before));
+  const int presents = scene.desktop.PresentCount();
+  scene.odd_row = CardRow::kLeftPlay;
+  scene.odd_card = 0;
+  scene.LeftPlays(Ranks({5}, 2));
+  ASSERT_EQ(scene.form.Tracker.CurrentRound().Unnamed.Left, 1);
+  EXPECT_EQ(scene.desktop.PresentCount(), presents + 1);
+  const PixelImage after = scene.desktop.MainWindowClient();
+  EXPECT_TRUE(PadlockMarked(after));
+  EXPECT_EQ(e2e::ReadCounterPixels(after), e2e::ReadCounterPixels(before));
 }
 
 // The mark changes the padlock's corner and nothing else: every column
@@ -346,7 +400,7 @@ TEST(PadlockScenes, TheMarkLeavesTheColumnsAlone) {
   const PixelImage without = scene.form.RenderClient();
   ASSERT_EQ(with_mark.Width(), without.Width());
   ASSERT_EQ(with_mark.Height(), without.Height());
-  const Rect mark{124 + kUnreadMarkLeft, 6 + kUnreadMarkTop, 124 + 32, 6 + 32};
+  const Rect mark{124 + kMarkLeft, 6 + kMarkTop, 124 + 32, 6 + 32};
   int changed = 0;
   for (int y = 0; y < with_mark.Height(); ++y) {
     for (int x = 0; x < with_mark.Width(); ++x) {
@@ -388,67 +442,148 @@ TEST(OddGlyphs, ScoreAtAndJustAboveTheThreshold) {
   }
 }
 
-// Unread cards on the table: counted by where they lay, once for a play
-// however often it is seen, never in a column; the same card a pixel
-// nearer the template is counted as usual.
-TEST(UnreadCards, AreCountedByWhereTheyLayAndKeptOutOfTheColumns) {
+// Unnamed cards at each place a run can lie: counted by where they lay,
+// once for a play however often it is seen, never in a column, two runs of
+// one place adding up; the same card a pixel nearer the template is counted
+// as usual. Every case plays the whole round (the dealt hand, the
+// landlord's cards, a play of each opponent, and with `runs` 2 a second
+// play of each); the odd glyph, a 2, lies on a 2 of the first run of one
+// place and on the first card of its second run.
+TEST(UnnamedCards, AreCountedByWhereTheyLayAndKeptOutOfTheColumns) {
   struct Case {
     const char* name;
-    CardRow row;
+    RunPlace place;
     GlyphArt art;
-    UnreadCards unread;
-    int counted;
+    int runs;
+    UnnamedCards unnamed;
   };
   const Case cases[] = {
-      {"dealt, at the threshold", CardRow::kHand, kTwoAt70, {1, 0, 0, 0}, 16 + 2},
-      {"dealt, a point above", CardRow::kHand, kTwoAt71, {0, 0, 0, 0}, 17 + 2},
-      {"played, at the threshold", CardRow::kLeftPlay, kTwoAt70, {0, 0, 1, 0}, 17 + 1},
-      {"played, a point above", CardRow::kLeftPlay, kTwoAt71, {0, 0, 0, 0}, 17 + 2},
+      {"dealt, at the threshold", RunPlace::kDealtHand, kTwoAt70, 1, {1, 0, 0, 0}},
+      {"dealt, a point above", RunPlace::kDealtHand, kTwoAt71, 1, {0, 0, 0, 0}},
+      {"landlord's, at the threshold", RunPlace::kLandlordCards, kTwoAt70, 1, {0, 1, 0, 0}},
+      {"landlord's, a point above", RunPlace::kLandlordCards, kTwoAt71, 1, {0, 0, 0, 0}},
+      {"left, at the threshold", RunPlace::kLeftPlay, kTwoAt70, 1, {0, 0, 1, 0}},
+      {"left, a point above", RunPlace::kLeftPlay, kTwoAt71, 1, {0, 0, 0, 0}},
+      {"left, two plays at the threshold", RunPlace::kLeftPlay, kTwoAt70, 2, {0, 0, 2, 0}},
+      {"right, at the threshold", RunPlace::kRightPlay, kTwoAt70, 1, {0, 0, 0, 1}},
+      {"right, two plays at the threshold", RunPlace::kRightPlay, kTwoAt70, 2, {0, 0, 0, 2}},
+      {"right, a point above", RunPlace::kRightPlay, kTwoAt71, 1, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The 2s go where the odd glyph is: the hand holds one, so no round
+    // counts more than a deck holds.
+    const std::vector<Card> landlord =
+        Ranks({c.place == RunPlace::kLandlordCards ? 2 : 3, 4, 5}, 1);
+    const std::vector<std::vector<Card>> left_plays =
+        c.place == RunPlace::kLeftPlay ? std::vector{Ranks({2, 2}), Ranks({12, 12}, 2)}
+                                       : std::vector{Ranks({12, 12}, 2), Ranks({8, 8}, 2)};
+    const std::vector<std::vector<Card>> right_plays =
+        c.place == RunPlace::kRightPlay ? std::vector{Ranks({2, 2}, 3), Ranks({10, 10}, 3)}
+                                        : std::vector{Ranks({11, 11}, 3), Ranks({10, 10}, 3)};
     Scene scene;
-    scene.odd_row = c.row;
-    scene.odd_card = 0;
     scene.odd = c.art;
+    const bool at_threshold = c.unnamed.Total() > 0;
+    Truth expected = FreshTruth();
+    std::int32_t counted = 0;
+    // The cards of a run into the expected columns, but for an unnamed first
+    // card; and the report of the tick that counted it lists that card.
+    const auto count = [&](RunPlace place, const std::vector<Card>& cards, int column,
+                           int odd_card = 0) {
+      const RunReport* run = scene.form.LastReport().At(place);
+      ASSERT_NE(run, nullptr);
+      ASSERT_TRUE(run->Counted);
+      const bool odd = place == c.place && at_threshold;
+      const std::vector<UnnamedCard> unnamed =
+          odd ? std::vector<UnnamedCard>{{odd_card, 2, kScoreThreshold}}
+              : std::vector<UnnamedCard>{};
+      EXPECT_EQ(run->Unnamed, unnamed);
+      for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (odd && static_cast<int>(i) == odd_card) continue;
+        ++counted;
+        --expected.Unseen[cards[i].Rank - 1];
+        if (column < 0) ++expected.Left[cards[i].Rank - 1];
+        if (column > 0) ++expected.Right[cards[i].Rank - 1];
+      }
+    };
+
+    scene.odd_row = CardRow::kHand;
+    scene.odd_card = c.place == RunPlace::kDealtHand ? 0 : -1;
     scene.Deal();
     const std::vector<Card> hand = scene.table().Hand;
-    const std::vector<Card> play = Ranks({2, 2});
-    scene.LeftPlays(play);
-    for (int i = 0; i < 4; ++i)
-      scene.Slow();  // the play stays: looked at again and again
-    const Round& round = scene.form.Tracker.CurrentRound();
-    EXPECT_EQ(round.Unread, c.unread);
-    EXPECT_EQ(round.CardsCounted, c.counted);
+    count(RunPlace::kDealtHand, hand, 0);
 
-    // The columns: every named card, and not the unread one.
-    Truth expected = FreshTruth();
-    for (std::size_t i = 0; i < hand.size(); ++i) {
-      if (c.unread.Dealt > 0 && i == 0) continue;
-      --expected.Unseen[hand[i].Rank - 1];
+    std::vector<Card> all = hand;
+    all.insert(all.end(), landlord.begin(), landlord.end());
+    SortForDisplay(all);
+    scene.table().Hand = all;
+    for (const Card& card : landlord) {
+      scene.table().RaisedIndices.push_back(
+          static_cast<int>(std::find(all.begin(), all.end(), card) - all.begin()));
     }
-    for (std::size_t i = 0; i < play.size(); ++i) {
-      if (c.unread.Left > 0 && i == 0) continue;
-      --expected.Unseen[play[i].Rank - 1];
-      ++expected.Left[play[i].Rank - 1];
+    // The raised cards as the reader sees them, left to right.
+    std::vector<Card> raised;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const auto& r = scene.table().RaisedIndices;
+      if (std::find(r.begin(), r.end(), static_cast<int>(i)) != r.end()) raised.push_back(all[i]);
     }
+    const int raised_two = static_cast<int>(
+        std::find_if(raised.begin(), raised.end(), [](const Card& k) { return k.Rank == 2; }) -
+        raised.begin());
+    scene.odd_card =
+        c.place == RunPlace::kLandlordCards
+            ? static_cast<int>(std::find(all.begin(), all.end(), landlord[0]) - all.begin())
+            : -1;
+    scene.table().Invalidate();
+    scene.Fast();
+    count(RunPlace::kLandlordCards, raised, 0, raised_two);
+    scene.odd_card = -1;
+
+    for (int play = 0; play < c.runs; ++play) {
+      const auto p = static_cast<std::size_t>(play);
+      scene.odd_row = c.place == RunPlace::kRightPlay ? CardRow::kRightPlay : CardRow::kLeftPlay;
+      scene.odd_card = c.place == RunPlace::kLeftPlay || c.place == RunPlace::kRightPlay ? 0 : -1;
+      scene.table().LeftPlay = left_plays[p];
+      scene.table().RightPlay = right_plays[p];
+      scene.table().Invalidate();
+      scene.Slow();
+      scene.Slow();
+      count(RunPlace::kLeftPlay, left_plays[p], -1);
+      count(RunPlace::kRightPlay, right_plays[p], 1);
+      for (int i = 0; i < 4; ++i)
+        scene.Slow();  // the plays stay: looked at again and again
+      // The table cleared between two plays of each opponent.
+      scene.table().LeftPlay.clear();
+      scene.table().RightPlay.clear();
+      scene.table().Invalidate();
+      scene.Slow();
+    }
+
+    const Round& round = scene.form.Tracker.CurrentRound();
+    EXPECT_EQ(round.Unnamed, c.unnamed);
+    EXPECT_EQ(round.CardsCounted(), counted);
     EXPECT_EQ(ReadCounter(scene.form), expected);
+    EXPECT_EQ(PadlockMarked(scene.desktop.MainWindowClient()), at_threshold);
   }
 }
 
-// The tick that saw an unread card names it with its best template.
-TEST(UnreadCards, TheTickThatSawOneTellsItsBestTemplate) {
+// The report of the tick that saw an unnamed card names it with its best
+// template; the next tick's has none.
+TEST(UnnamedCards, TheTickThatSawOneTellsItsBestTemplate) {
   Scene scene;
   scene.odd_card = 0;
   scene.Deal();
-  const std::vector<UnreadCard>& seen = scene.form.Tracker.UnreadThisTick();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].Where, RunKind::kDealtHand);
-  EXPECT_EQ(seen[0].Card, 0);
-  EXPECT_EQ(seen[0].BestRank, 2);
-  EXPECT_EQ(seen[0].BestScore, kScoreThreshold);
+  const RunReport* run = scene.form.LastReport().At(RunPlace::kDealtHand);
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(run->Unnamed.size(), 1u);
+  EXPECT_EQ(run->Unnamed[0].Card, 0);
+  EXPECT_EQ(run->Unnamed[0].BestRank, 2);
+  EXPECT_EQ(run->Unnamed[0].BestScore, kScoreThreshold);
   scene.Fast();
-  EXPECT_TRUE(scene.form.Tracker.UnreadThisTick().empty());
+  for (const RunReport& later : scene.form.LastReport().Runs) {
+    EXPECT_FALSE(later.Counted);
+    EXPECT_TRUE(later.Unnamed.empty());
+  }
 }
 
 // The sight's own fields for refused windows: the size as measured, the
@@ -483,7 +618,7 @@ TEST(RefusedWindowSights, TellAScaledTableFromAWindowOfAnotherSize) {
     const WindowHandle window = desktop.AddWindow({left, top, left + c.Width, top + c.Height});
     desktop.SetWindowDpiAwareness(window, c.Awareness);
     form.Timer1Timer();
-    const Sight& sight = form.Tracker.LastSight();
+    const Sight& sight = form.LastSight();
     EXPECT_EQ(sight.Kind, c.Kind);
     EXPECT_EQ(sight.Width, c.Width);
     EXPECT_EQ(sight.Height, c.Height);

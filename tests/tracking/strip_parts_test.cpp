@@ -40,9 +40,8 @@ class TickLog : public PlatformClient {
   TickLog(TForm1& form, SimDesktop& desktop) : form_(form), desktop_(desktop) {}
   void OnTimer(int id) override {
     form_.OnTimer(id);
-    Ticks.push_back(AfterTick{desktop_.Now(), id, form_.Tracker.CurrentRound(),
-                              form_.Tracker.LastSight(), form_.Display.Shown(),
-                              desktop_.Sleeps().size()});
+    Ticks.push_back(AfterTick{desktop_.Now(), id, form_.Tracker.CurrentRound(), form_.LastSight(),
+                              form_.Display.Shown(), desktop_.Sleeps().size()});
   }
   void OnMainWindowClick(int x, int y) override { form_.OnMainWindowClick(x, y); }
   void OnMainWindowClose() override { form_.OnMainWindowClose(); }
@@ -187,7 +186,7 @@ RowReading PlainReading() {
   game.Table().Invalidate();
   form.Timer1Timer();
   EXPECT_TRUE(form.Tracker.CurrentRound().HandRead);
-  return form.Tracker.LastHandReading();
+  return form.LastReport().HandReading();
 }
 
 MarkedTick FirstTickOverMarkedHand(StripCopies copies) {
@@ -218,8 +217,8 @@ MarkedTick FirstTickOverMarkedHand(StripCopies copies) {
         }
       });
   form.Timer1Timer();
-  MarkedTick tick{form.Tracker.CurrentRound(), form.Tracker.LastSight(), form.Display.Shown(), 0,
-                  form.Tracker.LastHandReading().Cards[0].GlyphBox};
+  MarkedTick tick{form.Tracker.CurrentRound(), form.LastSight(), form.Display.Shown(), 0,
+                  form.LastReport().HandReading().Cards[0].GlyphBox};
   for (const auto& sleep : desktop.Sleeps())
     tick.Slept += sleep.Milliseconds;
   return tick;

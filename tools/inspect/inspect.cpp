@@ -12,6 +12,7 @@
 #include "resources/resources.h"
 #include "tracking/card_readers.h"
 #include "tracking/regions.h"
+#include "tracking/round_tracker.h"
 
 namespace qv::inspect {
 
@@ -65,22 +66,6 @@ int PitchOfHandRow(const PixelImage& strip, int line) {
   return pitch;
 }
 
-// What one picture's looks carry from part to part, as a round would: the
-// measured lines and pitch, the jokers found, the slots the readers cut
-// into, the state of each side of the table.
-struct Look {
-  PixelImage HandStrip, HandWork;
-  PixelImage TableStrip, TableWork;
-  const PixelImage& Model = resources::ModelPicture();
-  std::int32_t CardPitch = 0;
-  JokerContext Jokers;
-  SlotArray HandSlots, LeftSlots, RightSlots;
-  SideState LeftSide, RightSide;
-
-  StripPair Hand() const { return {HandWork, HandStrip}; }
-  StripPair Table() const { return {TableWork, TableStrip}; }
-};
-
 // The problem of a card whose glyph box the reader turned down.
 void GlyphProblem(const RowReading& reading, PartReading& part) {
   if (reading.RefusedCard < 0) {
@@ -101,53 +86,47 @@ void TakeEdges(const RowReading& reading, int count, PartReading& part) {
     part.Edges.push_back(reading.Cards[static_cast<std::size_t>(i)].EdgeX);
 }
 
-// The program's own RecognizeCards on the run, with a record of what it
-// decided about each card; the per-card decisions must add up to its tally.
-void Recognise(Look& look, SlotArray& slots, int count, PartReading& part) {
+// The cards of a run that the tick counted: where each lay and what the
+// program's own RecognizeCards decided about it; the per-card decisions must
+// add up to its tally.
+void TakeRun(const RunReport& run, PartReading& part) {
+  part.Read = true;
   part.Cards.clear();
-  for (int i = 0; i < count; ++i) {
+  const RunRecognition& recognition = run.Recognition;
+  TallyCounts sum{};
+  for (int i = 0; i < run.Reading.Count; ++i) {
+    const CardPlace& place = run.Reading.Cards[static_cast<std::size_t>(i)];
     CardReading card;
     card.Slot = i;
-    card.EdgeX = slots[i].EdgeX;
-    card.GlyphRect = slots[i].GlyphRect;
-    card.GlyphWidth = slots[i].Glyph.Width();  // as cut, before the scaling
-    card.GlyphHeight = slots[i].Glyph.Height();
+    card.EdgeX = place.EdgeX;
+    card.GlyphRect = place.GlyphBox;
+    card.GlyphWidth = place.GlyphWidth;  // as cut, before the scaling
+    card.GlyphHeight = place.GlyphHeight;
+    if (static_cast<std::size_t>(i) < recognition.Cards.size()) {
+      const CardDecision& decision = recognition.Cards[static_cast<std::size_t>(i)];
+      card.JokerTested = decision.JokerTested;
+      card.Joker = decision.Joker;
+      card.Scored = decision.Scored;
+      card.Feature = decision.Feature;
+      card.Score = decision.Score;
+      card.Rank = decision.Card;
+      if (card.Rank > 0) ++sum[static_cast<std::size_t>(TallySlotOf(card.Rank))];
+    }
     part.Cards.push_back(card);
   }
-
-  const RunRecognition run =
-      RecognizeCards(look.Jokers, look.Model, slots, count, CardRecord::kKeep);
-  look.Jokers.JokersSeen += run.JokersFound;
-  part.Tally = run.Tally;
-  part.Unnamed = run.Unnamed;
-  TallyCounts sum{};
-  for (std::size_t i = 0; i < part.Cards.size() && i < run.Cards.size(); ++i) {
-    CardReading& card = part.Cards[i];
-    const CardDecision& decision = run.Cards[i];
-    card.JokerTested = decision.JokerTested;
-    card.Joker = decision.Joker;
-    card.Scored = decision.Scored;
-    card.Feature = decision.Feature;
-    card.Score = decision.Score;
-    card.Rank = decision.Card;
-    if (card.Rank > 0) ++sum[static_cast<std::size_t>(TallySlotOf(card.Rank))];
-  }
-  part.TallyAgrees = sum == run.Tally && run.Cards.size() == part.Cards.size();
+  part.Tally = recognition.Tally;
+  part.Unnamed = recognition.Unnamed;
+  part.TallyAgrees = sum == recognition.Tally && recognition.Cards.size() == part.Cards.size();
 }
 
-void ReadHand(Look& look, Reading& r) {
-  PartReading& part = r.Hand;
-  const RowReading reading = ReadDealtHand(look.Hand(), look.CardPitch, look.HandSlots);
+// The dealt hand as the fast tick read it.
+void TakeHand(const RunReport& run, PartReading& part) {
+  const RowReading& reading = run.Reading;
   part.LineY = reading.LineY;
   part.Step = reading.Stopped;
-  if (reading.Stopped == ReadStep::kRead || reading.Stopped == ReadStep::kGlyph) {
-    look.CardPitch = reading.Pitch;
-  }
-  if (reading.Count == kDealtCards) {
-    part.Read = true;
-    look.Jokers.RefGlyphHeight = reading.GlyphHeight;
+  if (run.Counted) {
     TakeEdges(reading, kDealtCards, part);
-    Recognise(look, look.HandSlots, kDealtCards, part);
+    TakeRun(run, part);
     return;
   }
   if (reading.LineY <= kLowestHandLine) {
@@ -167,21 +146,14 @@ void ReadHand(Look& look, Reading& r) {
   GlyphProblem(reading, part);
 }
 
-void ReadLandlord(Look& look, Reading& r) {
-  PartReading& part = r.Landlord;
-  const int hand_line = r.HandLineY;
-  if (hand_line <= kLowestHandLine) {
-    part.Problem = "no top line of the hand to look above";
-    return;
-  }
-  const RowReading reading =
-      ReadLandlordCards(look.Hand(), hand_line, look.CardPitch, look.HandSlots);
+// The landlord's cards as the fast tick read them above the hand's line.
+void TakeLandlord(const RunReport& run, int hand_line, PartReading& part) {
+  const RowReading& reading = run.Reading;
   part.LineY = reading.LineY;
   part.Step = reading.Stopped;
-  if (reading.Count == kLandlordCards) {
-    part.Read = true;
+  if (run.Counted) {
     TakeEdges(reading, kLandlordCards, part);
-    Recognise(look, look.HandSlots, kLandlordCards, part);
+    TakeRun(run, part);
     return;
   }
   if (reading.LineY <= kLowestHandLine) {
@@ -198,65 +170,47 @@ void ReadLandlord(Look& look, Reading& r) {
   GlyphProblem(reading, part);
 }
 
-// Both plays, looked at twice as two slow ticks would, so that a play whose
-// size two looks agree on is read.
-void ReadPlays(Look& look, Reading& r) {
-  const PixelImage& strip = look.TableWork;
-  const std::int32_t line =
-      FindRowTopLine(strip, regions::TableTopLine(strip.Width(), strip.Height()));
-  r.TableLineY = line;
-  r.Left.LineY = r.Right.LineY = line;
-  if (line < kLowestTableLine) {
+// Both plays as the last slow tick read them: after two ticks when there is
+// a pitch, so that a play whose size two looks agree on is counted; without
+// one, one tick shows where the outer cards lie.
+void TakePlays(const TickReport& report, int table_line, bool pitched, Reading& r) {
+  r.TableLineY = table_line;
+  r.Left.LineY = r.Right.LineY = table_line;
+  if (table_line < kLowestTableLine) {
     r.Left.Problem = r.Right.Problem =
-        line == 0 ? std::string("no top line in the table strip")
-                  : Format(
-                        "the table's top line at row %d is too high (row %d or below "
-                        "needed)",
-                        line, kLowestTableLine);
+        table_line == 0 ? std::string("no top line in the table strip")
+                        : Format(
+                              "the table's top line at row %d is too high (row %d or below "
+                              "needed)",
+                              table_line, kLowestTableLine);
     return;
   }
-
-  struct SideLook {
-    Side Which;
-    PartReading& Part;
-    SlotArray& Slots;
-    SideState& State;
-    RowReading Last;
-  } sides[] = {{Side::kLeft, r.Left, look.LeftSlots, look.LeftSide, {}},
-               {Side::kRight, r.Right, look.RightSlots, look.RightSide, {}}};
-  // In the order of the slow tick: the left play, then the right. Without a
-  // pitch one look shows where the outer cards lie.
-  for (int round = 0; round < (look.CardPitch > 0 ? 2 : 1); ++round) {
-    for (SideLook& side : sides) {
-      side.Last = ReadPlay(look.Table(), side.Which, line, look.CardPitch, side.State, side.Slots);
-      side.Part.OuterEdge = side.Last.OuterEdge;
-      side.Part.Step = side.Last.Stopped;
+  for (const Side side : {Side::kLeft, Side::kRight}) {
+    PartReading& part = side == Side::kLeft ? r.Left : r.Right;
+    const RunReport* run = report.At(PlayOf(side));
+    if (run == nullptr) continue;
+    const RowReading& last = run->Reading;
+    part.OuterEdge = last.OuterEdge;
+    part.Step = last.Stopped;
+    if (!pitched) {
+      part.Problem = part.OuterEdge == 0
+                         ? "no card at that end of the table's row"
+                         : "no card pitch to follow the play by: no hand row in the picture";
+      continue;
+    }
+    TakeEdges(last, last.EdgeCount, part);
+    if (part.OuterEdge == 0) {
+      part.Problem = "no card at that end of the table's row";
+    } else if (last.EdgeCount == 0) {
+      part.Problem = Format("no card edge traced from the outer card at column %d", part.OuterEdge);
+    } else if (last.Count == 0) {
+      GlyphProblem(last, part);
     }
   }
-  if (look.CardPitch <= 0) {
-    for (SideLook& side : sides) {
-      side.Part.Problem = side.Part.OuterEdge == 0
-                              ? "no card at that end of the table's row"
-                              : "no card pitch to follow the play by: no hand row in the picture";
-    }
-    return;
-  }
-  for (SideLook& side : sides) {
-    const int traced = side.Last.EdgeCount;
-    TakeEdges(side.Last, traced, side.Part);
-    if (side.Part.OuterEdge == 0) {
-      side.Part.Problem = "no card at that end of the table's row";
-    } else if (traced == 0) {
-      side.Part.Problem =
-          Format("no card edge traced from the outer card at column %d", side.Part.OuterEdge);
-    } else if (side.Last.Count == 0) {
-      GlyphProblem(side.Last, side.Part);
-    }
-  }
-  for (SideLook& side : sides) {
-    if (side.Last.Count > 0) {
-      side.Part.Read = true;
-      Recognise(look, side.Slots, side.Last.Count, side.Part);
+  for (const Side side : {Side::kLeft, Side::kRight}) {
+    const RunReport* run = report.At(PlayOf(side));
+    if (pitched && run != nullptr && run->Counted) {
+      TakeRun(*run, side == Side::kLeft ? r.Left : r.Right);
     }
   }
 }
@@ -297,13 +251,14 @@ std::optional<Rect> WindowOfPicture(const PixelImage& picture, const Options& op
 
 // The game window as the fast tick finds it, and the strips it would copy;
 // false, with the reason, when it finds none.
-bool FindWindow(SimDesktop& desktop, Rect& window, Reading& r) {
-  bool window_seen = false;
-  if (FindGameWindow(desktop, window, &window_seen) == kNoWindow) {
-    if (!window_seen) {
+bool FindWindow(SimDesktop& desktop, Reading& r) {
+  const FoundWindow found = FindGameWindow(desktop);
+  if (found.Table() == kNoWindow) {
+    if (found.Window == kNoWindow) {
       const ScreenPoint centre = ScreenCentre(desktop);
       r.Problem = Format("no window under the screen centre (%d, %d)", centre.X, centre.Y);
     } else {
+      const Rect& window = found.Bounds;
       r.Problem = Format(
           "the window under the screen centre is %d x %d: not of the accepted size (701..899 x "
           "601..799)",
@@ -312,28 +267,29 @@ bool FindWindow(SimDesktop& desktop, Rect& window, Reading& r) {
     return false;
   }
   r.WindowFound = true;
-  r.Window = window;
+  r.Window = found.Bounds;
   r.HandStrip = HandStripRect(r.Window);
   r.TableStrip = TableStripRect(r.Window);
   return true;
 }
 
-// What the landlord's cards and the plays need of earlier looks: the hand's
+// What the landlord's cards and the plays need of earlier ticks: the hand's
 // line, the pitch and the glyph height, from the dealt hand when it was read
 // here, else from the hand row or the caller.
-void TakeEarlierLooks(Look& look, const Options& options, Reading& r) {
-  r.HandLineY = r.Hand.Read ? r.Hand.LineY : LowestTopLine(look.HandWork);
-  if (look.CardPitch > 0) {
+void TakeEarlierTicks(const PixelImage& hand_work, const Options& options, Round& round,
+                      Reading& r) {
+  r.HandLineY = r.Hand.Read ? r.Hand.LineY : LowestTopLine(hand_work);
+  if (round.CardPitch > 0) {
     r.PitchSource = "dealt hand";
   } else if (options.Pitch > 0) {
-    look.CardPitch = options.Pitch;
+    round.CardPitch = options.Pitch;
     r.PitchSource = "given";
   } else if (r.HandLineY > kLowestHandLine) {
-    look.CardPitch = PitchOfHandRow(look.HandWork, r.HandLineY);
-    if (look.CardPitch > 0) r.PitchSource = "hand row";
+    round.CardPitch = PitchOfHandRow(hand_work, r.HandLineY);
+    if (round.CardPitch > 0) r.PitchSource = "hand row";
   }
-  if (look.Jokers.RefGlyphHeight <= 0 && options.RefGlyphHeight > 0) {
-    look.Jokers.RefGlyphHeight = options.RefGlyphHeight;
+  if (round.Jokers.RefGlyphHeight <= 0 && options.RefGlyphHeight > 0) {
+    round.Jokers.RefGlyphHeight = options.RefGlyphHeight;
   }
 }
 
@@ -349,30 +305,63 @@ Reading Inspect(const PixelImage& picture, const Options& options) {
 
   // The picture is the screen; a window picture is a window filling it.
   SimDesktop desktop(picture.Width(), picture.Height());
-  const WindowHandle window = desktop.AddWindow(*window_rect);
-  desktop.SetWindowPainter(window,
+  const WindowHandle found_window = desktop.AddWindow(*window_rect);
+  desktop.SetWindowPainter(found_window,
                            [&picture, at = *window_rect](const Rect& area, PixelImage& out) {
                              Blit(picture, out, -(at.Left + area.Left), -(at.Top + area.Top));
                            });
 
-  Rect game_rect;
-  if (!FindWindow(desktop, game_rect, r)) return r;
-  Look look;
+  if (!FindWindow(desktop, r)) return r;
 
-  // The fast tick: the dealt hand, then the landlord's cards.
-  CaptureHandStrip(desktop, game_rect, look.HandStrip, look.HandWork);
-  BinarizeBitmap(look.HandWork);
-  ReadHand(look, r);
-  TakeEarlierLooks(look, options, r);
-  ReadLandlord(look, r);
+  // The program's own ticks on the picture, from the states a round passes
+  // through, each strip copied whole.
+  PixelImage hand_strip;
+  PixelImage table_strip;
+  RoundTracker tracker(desktop, TrackerImages{hand_strip, table_strip, resources::ModelPicture()});
+  tracker.StartUp();
+  tracker.SetStripCopies(StripCopies::kWhole);
 
-  // The slow tick.
-  CaptureTableStrip(desktop, game_rect, look.TableStrip, look.TableWork);
-  BinarizeBitmap(look.TableWork);
-  ReadPlays(look, r);
+  // The fast tick before the deal is read; its new-round check, which
+  // finds the cards already there, does not fire.
+  Round round;
+  round.RoundArmed = false;
+  tracker.TakeUpRound(round);
+  const TickReport dealt = tracker.FastTick();
+  if (const RunReport* run = dealt.At(RunPlace::kDealtHand)) TakeHand(*run, r.Hand);
+  round = tracker.CurrentRound();
+  TakeEarlierTicks(tracker.HandWorkImage(), options, round, r);
 
-  r.CardPitch = look.CardPitch;
-  r.RefGlyphHeight = look.Jokers.RefGlyphHeight;
+  // The fast tick once the hand is read: the landlord's cards above the
+  // hand's line.
+  if (r.HandLineY <= kLowestHandLine) {
+    r.Landlord.Problem = "no top line of the hand to look above";
+  } else {
+    round.HandRead = true;
+    round.HandLineY = r.HandLineY;
+    round.LandlordCardsDone = false;
+    round.RoundArmed = false;
+    round.GameWindow = kNoWindow;
+    tracker.TakeUpRound(round);
+    const TickReport landlord = tracker.FastTick();
+    if (const RunReport* run = landlord.At(RunPlace::kLandlordCards)) {
+      TakeLandlord(*run, r.HandLineY, r.Landlord);
+    }
+    round.Jokers = tracker.CurrentRound().Jokers;
+  }
+
+  // The slow tick on the locked window, twice when a pitch is known.
+  round.GameWindow = found_window;
+  round.HandRead = true;
+  round.TableLineY = 0;
+  round.Left = round.Right = SideState{};
+  tracker.TakeUpRound(round);
+  const bool pitched = round.CardPitch > 0;
+  TickReport plays = tracker.SlowTick();
+  if (pitched) plays = tracker.SlowTick();
+  TakePlays(plays, tracker.CurrentRound().TableLineY, pitched, r);
+
+  r.CardPitch = round.CardPitch;
+  r.RefGlyphHeight = round.Jokers.RefGlyphHeight;
   return r;
 }
 

@@ -25,7 +25,7 @@ using qv::PixelImage;
 // One run of recognised cards as the tally holds it: counts for A, 2, ..., K,
 // then the black and the red joker.
 struct Run {
-  qv::TallyKind Kind;
+  qv::RunPlace Where;
   std::vector<int> Counts;
 };
 
@@ -33,14 +33,15 @@ struct Run {
 // (the user is the landlord) and a few plays of each opponent.
 const std::vector<Run> kRound = {
     //      A  2  3  4  5  6  7  8  9 10  J  Q  K BJ RJ
-    {qv::TallyKind::kOwnHand, {1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 1, 1, 2, 0, 0}},    // dealt hand
-    {qv::TallyKind::kOwnHand, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0}},    // landlord's cards
-    {qv::TallyKind::kLeftPlay, {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},   // 3 4 5 6 7
-    {qv::TallyKind::kRightPlay, {0, 0, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0}},  // 10 10 10 4
-    {qv::TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}},   // Q Q
-    {qv::TallyKind::kRightPlay, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // A A
-    {qv::TallyKind::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},   // red joker
-    {qv::TallyKind::kRightPlay, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // 2
+    {qv::RunPlace::kDealtHand, {1, 1, 2, 1, 2, 1, 1, 2, 1, 1, 1, 1, 2, 0, 0}},  // dealt hand
+    {qv::RunPlace::kLandlordCards,
+     {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0}},                            // landlord's cards
+    {qv::RunPlace::kLeftPlay, {0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},   // 3 4 5 6 7
+    {qv::RunPlace::kRightPlay, {0, 0, 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0}},  // 10 10 10 4
+    {qv::RunPlace::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}},   // Q Q
+    {qv::RunPlace::kRightPlay, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // A A
+    {qv::RunPlace::kLeftPlay, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},   // red joker
+    {qv::RunPlace::kRightPlay, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},  // 2
 };
 
 // Box-averaged shrink of a square icon; its transparent parts take `under`.
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     qv::TallyCounts tally{};
     for (std::size_t k = 0; k < run.Counts.size(); ++k)
       tally[k] = run.Counts[k];
-    form.Display.ShowTally(run.Kind, tally);
+    form.Display.ShowTally(run.Where, tally);
   }
   form.Repaint();
   ok = Save(Grab(desktop, desktop.MainWindow(), qv::resources::Text::kFormCaption, true),
