@@ -1,7 +1,8 @@
 // What recording costs the counter (QuorvaCounter.exe --record): a look
 // that finds the strip as it was (a comparison with the last copy), and a
 // strip that changed (its PNG encoded and handed to the file system, here
-// one that keeps nothing). Beside them the idle fast tick without recording.
+// one that keeps nothing). The idle fast tick without recording is
+// BM_FastTickIdle of ticks_bench, the same scene on the bare desktop.
 #include <benchmark/benchmark.h>
 
 #include "platform/sim_desktop.h"
@@ -59,11 +60,20 @@ struct RecordedScene {
   }
 };
 
+// The idle fast tick with the recorder in the way: each copy of the hand
+// strip compared with the last one saved and found unchanged.
 void BM_FastTickIdleRecorded(benchmark::State& state) {
   RecordedScene scene;
+  if (!scene.form.Tracker.CurrentRound().LandlordCardsDone) state.SkipWithError("no table row");
+  // The first idle tick copies only the part of the hand strip that idle
+  // ticks read, not the whole strip that the reading tick copied: a copy of
+  // a new part, which the recorder saves. The ticks after it copy the same
+  // part again.
+  scene.form.Timer1Timer();
+  const int saved = scene.writer.PicturesWritten();
   for (auto _ : state)
     scene.form.Timer1Timer();
-  if (scene.writer.PicturesWritten() != 1) state.SkipWithError("the unchanged strip was saved");
+  if (scene.writer.PicturesWritten() != saved) state.SkipWithError("the unchanged strip was saved");
 }
 BENCHMARK(BM_FastTickIdleRecorded)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,9 @@
-// The row kernels behind BinarizeBitmap. BinarizeBitmap picks the widest one
-// the processor offers; they are named here so that tests can hold every one
-// of them against the same rules.
+// The row kernels behind BinarizeBitmap, named here for those that binarise
+// rows themselves. BinarizeBitmap and the strip looks (capture/capture.h),
+// which binarise only the part of a strip that is read, each pick the widest
+// kernel the processor offers; the looks also run single pixels through the
+// portable one to tell which pixels the rules decide by themselves. Tests
+// hold every kernel against the same rules.
 #pragma once
 
 #include <cstdint>

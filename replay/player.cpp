@@ -45,7 +45,8 @@ class PictureStore {
  public:
   explicit PictureStore(const Recording& recording) : recording_(recording) {
     for (std::size_t i = 0; i < recording.Lines.size(); ++i) {
-      if (recording.Lines[i].Kind == LineKind::kPicture) last_use_[recording.Lines[i].File] = i;
+      const IndexLine& line = recording.Lines[i].Line;
+      if (line.Kind == LineKind::kPicture) last_use_[line.File] = i;
     }
   }
   PictureStore(const PictureStore&) = delete;
@@ -54,17 +55,16 @@ class PictureStore {
   // The picture of line `index`; null with `error` set when it cannot be
   // decoded or would take the pictures held past their limit.
   std::shared_ptr<const PixelImage> Take(std::size_t index, ReadError& error) {
-    const IndexLine& line = recording_.Lines[index];
+    const RecordedLine& recorded = recording_.Lines[index];
+    const IndexLine& line = recorded.Line;
     std::shared_ptr<const PixelImage> picture;
     if (const auto it = held_.find(line.File); it != held_.end()) {
       picture = it->second;
     } else {
-      const std::size_t bytes =
-          PictureBytes(recording_.PictureWidths[index], recording_.PictureHeights[index]);
+      const std::size_t bytes = PictureBytes(recorded.PictureWidth, recorded.PictureHeight);
       if (*held_bytes_ + bytes > kMaxHeldPictureBytes) {
         error =
-            ReadError{PathText(recording_.Folder / std::string(kIndexFileName)),
-                      recording_.LineNumbers[index],
+            ReadError{PathText(recording_.Folder / std::string(kIndexFileName)), recorded.Number,
                       Join("picture ", line.File, ": the pictures still to be shown would take ",
                            (*held_bytes_ + bytes) / 1'000'000, " MB decoded, more than the ",
                            kMaxHeldPictureBytes / 1'000'000,
@@ -261,7 +261,7 @@ class Scene {
       : desktop_(desktop), recording_(recording), result_(result), pictures_(recording) {}
 
   void Apply(std::size_t index) {
-    const IndexLine& line = recording_.Lines[index];
+    const IndexLine& line = recording_.Lines[index].Line;
     switch (line.Kind) {
       case LineKind::kScreen:
         desktop_.SetScreenSize(line.Width, line.Height);
@@ -324,7 +324,7 @@ class Scene {
   }
 
   void ShowPicture(std::size_t index) {
-    const IndexLine& line = recording_.Lines[index];
+    const IndexLine& line = recording_.Lines[index].Line;
     const auto it = windows_.find(line.Window);
     if (it == windows_.end()) return;  // the reader lets no such line through
     ReadError error;
@@ -607,7 +607,7 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
   // recorded at the time of a tick is on the screen when that tick looks,
   // as it was in the recorded run.
   for (std::size_t i = 0; i < recording.Lines.size(); ++i) {
-    const IndexLine& line = recording.Lines[i];
+    const IndexLine& line = recording.Lines[i].Line;
     if (line.Kind == LineKind::kShown) {
       result.RecordedStates.push_back(line.Shown);
       result.RecordedTimes.push_back(line.Time);
@@ -643,7 +643,7 @@ std::optional<std::vector<PixelImage>> ScreenAt(const Recording& recording, std:
   ReplayResult result;
   SimDesktop desktop(recording.ScreenWidth, recording.ScreenHeight);
   Scene scene(desktop, recording, result);
-  for (std::size_t i = 0; i < recording.Lines.size() && recording.Lines[i].Time <= time; ++i) {
+  for (std::size_t i = 0; i < recording.Lines.size() && recording.Lines[i].Line.Time <= time; ++i) {
     scene.Apply(i);
     if (result.Error) {
       error = *result.Error;

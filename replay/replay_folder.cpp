@@ -243,10 +243,7 @@ std::optional<Recording> ReadRecording(const fs::path& folder, ReadError& error)
     error.Message = checker.Check(*line, width, height);
     if (!error.Message.empty()) return std::nullopt;
     recording.EndTime = line->Time;
-    recording.Lines.push_back(std::move(*line));
-    recording.LineNumbers.push_back(number);
-    recording.PictureWidths.push_back(width);
-    recording.PictureHeights.push_back(height);
+    recording.Lines.push_back(RecordedLine{std::move(*line), number, width, height});
   }
   error.Line = 0;
   if (!reader.Failure().empty()) {
@@ -268,19 +265,17 @@ std::optional<Recording> ReadRecording(const fs::path& folder, ReadError& error)
 
 bool LoadPicture(const Recording& recording, std::size_t index, PixelImage& picture,
                  ReadError& error) {
-  const IndexLine& line = recording.Lines.at(index);
-  const fs::path file = recording.Folder / line.File;
+  const RecordedLine& recorded = recording.Lines.at(index);
+  const fs::path file = recording.Folder / recorded.Line.File;
   error = ReadError{PathText(file), 0, {}};
   PixelImage decoded;
   std::string reason;
   if (!ReadPicture(file, ReplayPictureLimits(), decoded, reason,
                    FolderFileRule(recording.Folder))) {
-    error.Message =
-        Join("the picture of index line ", recording.LineNumbers.at(index), ": ", reason);
+    error.Message = Join("the picture of index line ", recorded.Number, ": ", reason);
     return false;
   }
-  if (decoded.Width() != recording.PictureWidths.at(index) ||
-      decoded.Height() != recording.PictureHeights.at(index)) {
+  if (decoded.Width() != recorded.PictureWidth || decoded.Height() != recorded.PictureHeight) {
     error.Message = "the picture's pixels differ in size from its header";
     return false;
   }

@@ -23,16 +23,20 @@ struct ReadError {
   std::string Describe() const;
 };
 
+// One line of the index as the reader took it in.
+struct RecordedLine {
+  IndexLine Line;
+  int Number = 0;  // its line number in index.txt
+  // For a picture line, the size of its PNG as the PNG's header declares it,
+  // checked to lie inside its window; 0 x 0 for other lines.
+  int PictureWidth = 0;
+  int PictureHeight = 0;
+};
+
 struct Recording {
   std::filesystem::path Folder;
-  // The index's lines after the header, in order, and the line number in
-  // index.txt of each.
-  std::vector<IndexLine> Lines;
-  std::vector<int> LineNumbers;
-  // The size of each picture line's PNG as its header declares it (0 x 0
-  // for other lines); checked to lie inside its window.
-  std::vector<int> PictureWidths;
-  std::vector<int> PictureHeights;
+  // The index's lines after the header, in order.
+  std::vector<RecordedLine> Lines;
   int ScreenWidth = 0;  // from the first screen line
   int ScreenHeight = 0;
   std::int64_t EndTime = 0;  // of the end line, else of the last line

@@ -49,18 +49,17 @@ const fs::path& Folder() {
 // anew from its lines.
 void CheckRecording(const replay::Recording& recording) {
   const std::size_t count = recording.Lines.size();
-  Check(recording.LineNumbers.size() == count && recording.PictureWidths.size() == count &&
-        recording.PictureHeights.size() == count);
   Check(recording.ScreenWidth > 0 && recording.ScreenHeight > 0);
   std::map<int, Rect> windows;
   std::int64_t last_time = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const replay::IndexLine& line = recording.Lines[i];
+    const replay::RecordedLine& recorded = recording.Lines[i];
+    const replay::IndexLine& line = recorded.Line;
     Check(line.Time >= last_time);
     last_time = line.Time;
-    if (i > 0) Check(recording.LineNumbers[i] > recording.LineNumbers[i - 1]);
-    const int width = recording.PictureWidths[i];
-    const int height = recording.PictureHeights[i];
+    if (i > 0) Check(recorded.Number > recording.Lines[i - 1].Number);
+    const int width = recorded.PictureWidth;
+    const int height = recorded.PictureHeight;
     if (line.Kind == replay::LineKind::kWindow) windows[line.Window] = line.Bounds;
     if (line.Kind == replay::LineKind::kGone) Check(windows.erase(line.Window) == 1);
     if (line.Kind != replay::LineKind::kPicture) {
@@ -95,15 +94,16 @@ int FuzzReplayFolder(const std::uint8_t* data, std::size_t size) {
   CheckRecording(*recording);
   std::size_t decoded = 0;
   for (std::size_t i = 0; i < recording->Lines.size() && decoded < kMostDecoded; ++i) {
-    if (recording->Lines[i].Kind != replay::LineKind::kPicture) continue;
+    const replay::RecordedLine& recorded = recording->Lines[i];
+    if (recorded.Line.Kind != replay::LineKind::kPicture) continue;
     ++decoded;
     PixelImage picture;
     if (replay::LoadPicture(*recording, i, picture, error)) {
-      Check(picture.Width() == recording->PictureWidths[i]);
-      Check(picture.Height() == recording->PictureHeights[i]);
+      Check(picture.Width() == recorded.PictureWidth);
+      Check(picture.Height() == recorded.PictureHeight);
     } else {
       Check(OneLine(error.Message) && OneLine(error.Describe()));
-      Check(error.File.find(recording->Lines[i].File) != std::string::npos);
+      Check(error.File.find(recorded.Line.File) != std::string::npos);
       Check(picture.Empty());
     }
   }

@@ -62,8 +62,8 @@ void CheckError(const replay::ReadError& error) {
 void CheckResult(const replay::Recording& recording, const replay::ReplayResult& result) {
   if (result.Error) CheckError(*result.Error);
   int pictures = 0;
-  for (const replay::IndexLine& line : recording.Lines)
-    pictures += line.Kind == replay::LineKind::kPicture;
+  for (const replay::RecordedLine& recorded : recording.Lines)
+    pictures += recorded.Line.Kind == replay::LineKind::kPicture;
   Check(result.Pictures >= 0 && result.Pictures <= pictures);
   Check(!result.States.empty());
   std::int64_t last = 0;
@@ -114,7 +114,7 @@ std::optional<PixelImage> PlainScreen(const replay::Recording& recording) {
   int width = recording.ScreenWidth;
   int height = recording.ScreenHeight;
   for (std::size_t i = 0; i < recording.Lines.size(); ++i) {
-    const replay::IndexLine& line = recording.Lines[i];
+    const replay::IndexLine& line = recording.Lines[i].Line;
     switch (line.Kind) {
       case replay::LineKind::kScreen:
         width = line.Width;
@@ -177,9 +177,8 @@ int FuzzReplayPlayer(const std::uint8_t* data, std::size_t size) {
   if (!recording) return 0;
 
   std::map<std::string, std::int64_t> pictures;
-  for (std::size_t i = 0; i < recording->Lines.size(); ++i) {
-    pictures[recording->Lines[i].File] =
-        std::int64_t{recording->PictureWidths[i]} * recording->PictureHeights[i];
+  for (const replay::RecordedLine& recorded : recording->Lines) {
+    pictures[recorded.Line.File] = std::int64_t{recorded.PictureWidth} * recorded.PictureHeight;
   }
   std::int64_t picture_pixels = 0;
   for (const auto& [file, pixels] : pictures)
@@ -200,7 +199,7 @@ int FuzzReplayPlayer(const std::uint8_t* data, std::size_t size) {
   if (result.Error || !compare) return 0;
   if (const std::optional<PixelImage> plain = PlainScreen(*recording)) {
     const std::optional<std::vector<PixelImage>> shown =
-        replay::ScreenAt(*recording, recording->Lines.back().Time,
+        replay::ScreenAt(*recording, recording->Lines.back().Line.Time,
                          {Rect{0, 0, plain->Width(), plain->Height()}}, error);
     Check(shown.has_value() && shown->front() == *plain);
   }

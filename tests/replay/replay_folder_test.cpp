@@ -403,9 +403,9 @@ TEST(ReplayFolderTest, GoodFolderReadsWithItsPictureSizes) {
   EXPECT_EQ(recording->ScreenWidth, 1366);
   EXPECT_EQ(recording->ScreenHeight, 768);
   ASSERT_EQ(recording->Lines.size(), 6u);
-  EXPECT_EQ(recording->LineNumbers[2], 6);
-  EXPECT_EQ(recording->PictureWidths[2], 8);
-  EXPECT_EQ(recording->PictureHeights[2], 4);
+  EXPECT_EQ(recording->Lines[2].Number, 6);
+  EXPECT_EQ(recording->Lines[2].PictureWidth, 8);
+  EXPECT_EQ(recording->Lines[2].PictureHeight, 4);
   EXPECT_EQ(recording->StopReason, "size limit of 200 MB reached");
   EXPECT_TRUE(recording->Ended);
   EXPECT_EQ(recording->EndTime, 1000);

@@ -177,9 +177,9 @@ TEST(ReplayRoundTest, WindowMovedCoveredAndHiddenReplaysAsLive) {
   const LiveRun live = PlayLive(2026, Options(1, 0), &writer, 2000, stage);
   const Recording recording = ReadBack(folder);
   int windows = 0, nones = 0;
-  for (const IndexLine& line : recording.Lines) {
-    windows += line.Kind == LineKind::kWindow;
-    nones += line.Kind == LineKind::kNone;
+  for (const RecordedLine& recorded : recording.Lines) {
+    windows += recorded.Line.Kind == LineKind::kWindow;
+    nones += recorded.Line.Kind == LineKind::kNone;
   }
   EXPECT_GE(windows, 5);  // first sight, two moves, the cover and back
   EXPECT_EQ(nones, 1);    // while hidden
@@ -281,8 +281,8 @@ TEST(ReplayRoundTest, FailedWriteStopsTheRecordingNotTheCounter) {
   EXPECT_EQ(recording.StopReason, "");
   EXPECT_FALSE(recording.Ended);
   int pictures = 0;
-  for (const IndexLine& line : recording.Lines)
-    pictures += line.Kind == LineKind::kPicture;
+  for (const RecordedLine& recorded : recording.Lines)
+    pictures += recorded.Line.Kind == LineKind::kPicture;
   EXPECT_EQ(pictures, 2);
 }
 
@@ -379,7 +379,7 @@ fs::path Stretched(const fs::path& from, const std::string& name, int every, std
   std::int64_t shift = 0;
   int gaps = 0;
   for (std::size_t i = 0; i < recording.Lines.size(); ++i) {
-    IndexLine line = recording.Lines[i];
+    IndexLine line = recording.Lines[i].Line;
     if (line.Kind == LineKind::kEnd && cut_off) break;
     line.Time += shift;
     if (line.Kind == LineKind::kWindow) windows[line.Window] = line.Bounds;
@@ -620,8 +620,8 @@ TEST(ReplaySceneTest, WindowsShowTheNewestPictureAtEveryPixel) {
   std::size_t next = 0;
   for (std::int64_t time = 0; time <= 150; time += 10) {
     SCOPED_TRACE("at " + std::to_string(time));
-    for (; next < recording.Lines.size() && recording.Lines[next].Time <= time; ++next) {
-      const IndexLine& line = recording.Lines[next];
+    for (; next < recording.Lines.size() && recording.Lines[next].Line.Time <= time; ++next) {
+      const IndexLine& line = recording.Lines[next].Line;
       if (line.Kind == LineKind::kWindow) reference.Window(line.Window, line.Bounds);
       if (line.Kind == LineKind::kNone) reference.None();
       if (line.Kind == LineKind::kPicture)
