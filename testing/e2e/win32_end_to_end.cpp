@@ -517,13 +517,13 @@ void CheckAboutBox(HWND table_window, qv::table::GameTable& table, const Counter
 
 // The padlock's mark in the counter's client area: the pixels of its red
 // where the marked padlock has them.
-int UnreadMarkPixels(const Counter& counter) {
+int MarkPixels(const Counter& counter) {
   const PixelImage client = CaptureCounterClient(counter);
   int red = 0;
-  for (int y = 0; y < qv::kUnreadMarkSize; ++y) {
-    for (int x = 0; x < qv::kUnreadMarkSize; ++x) {
-      red += client.Pixel(kPadlockLeft + qv::kUnreadMarkLeft + x,
-                          kPadlockTop + qv::kUnreadMarkTop + y) == qv::kUnreadMarkRed;
+  for (int y = 0; y < qv::kMarkSize; ++y) {
+    for (int x = 0; x < qv::kMarkSize; ++x) {
+      red += client.Pixel(kPadlockLeft + qv::kMarkLeft + x,
+                          kPadlockTop + qv::kMarkTop + y) == qv::kMarkRed;
     }
   }
   return red;
@@ -533,21 +533,21 @@ int UnreadMarkPixels(const Counter& counter) {
 // scores exactly the recognition's threshold. The padlock shows its mark
 // without a hover, the hint owns up to the card, and the columns stay as
 // they were: the card goes into none.
-void CheckUnreadCard(HWND table_window, qv::table::GameTable& table, const Counter& counter) {
-  Check(UnreadMarkPixels(counter) == 0, "no mark on the padlock while every card was read");
+void CheckUnnamedCard(HWND table_window, qv::table::GameTable& table, const Counter& counter) {
+  Check(MarkPixels(counter) == 0, "no mark on the padlock while every card was read");
   const Truth before = table.Expected();
   table.LeftPlay = {qv::table::Card{2, 0}};
   table.Invalidate();
   ShowTableWithOddCard(table_window, table, 0, qv::table::kTwoAt70);
   int red = 0;
-  WaitUntil([&] { return (red = UnreadMarkPixels(counter)) > 0; }, kCheckpointTimeoutMs);
-  Note("unread mark: %d red pixels", red);
+  WaitUntil([&] { return (red = MarkPixels(counter)) > 0; }, kCheckpointTimeoutMs);
+  Note("mark: %d red pixels", red);
   Check(red >= 50, "the padlock shows its mark once a card could not be read");
-  Checkpoint("with an unread card played", counter, before);
+  Checkpoint("with an unnamed card played", counter, before);
   CheckLockHint(counter,
                 L"已锁定牌桌窗口 754 × 683\r\n本局已记 17 张牌\r\n"
                 L"本局有 1 张牌没认出，没有记上；请用 --record 录一局，把文件夹发给我们",
-                L"lock-hint-unread.bmp");
+                L"lock-hint-unnamed.bmp");
   table.LeftPlay.clear();
   table.Invalidate();
   ShowTable(table_window, table);
@@ -682,7 +682,7 @@ int RunEndToEnd(HINSTANCE instance, std::uint64_t seed) {
   const ULONGLONG idle_ms = IdleBesideTable(table_window, table, counter, rounds);
   CheckAboutBox(table_window, table, counter, rounds.Script, rounds.NextFirst + 1,
                 rounds.NextDealDone);
-  CheckUnreadCard(table_window, table, counter);
+  CheckUnnamedCard(table_window, table, counter);
   g_gdi.Sample(counter.Process);
   ReportGdiObjects(round_ms + idle_ms);
 

@@ -466,7 +466,7 @@ class Stage {
     const Truth shown = e2e::ReadCounterPixels(CaptureCounterClient(counter_));
     if (shown.Unseen == table_.Expected().Unseen) return;
     bounds_.Notes.push_back("  the dealt hand was not read before the landlord's cards came");
-    const std::wstring name = L"unread-hand-round-" + std::to_wstring(round + 1) + L".bmp";
+    const std::wstring name = L"unnamed-hand-round-" + std::to_wstring(round + 1) + L".bmp";
     WriteBmp(name.c_str(), CaptureScreen(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
                                               GetSystemMetrics(SM_CYSCREEN)}));
   }

@@ -1,26 +1,27 @@
-// The counter's reading of one screenshot, step by step: what the ticks would
+// The counter's reading of one screenshot, step by step: what the ticks
 // find in that picture (strips, top lines, card edges, glyph boxes) and what
 // recognition makes of every card (joker tests, the 40 features, the 13
-// scores and the decision). The reading runs the program's own code: a main
-// form on a simulated desktop that shows the picture, its card readers, and
-// the imaging and recognition routines, in the order of the ticks.
+// scores and the decision). The reading is made of the program's own ticks:
+// a round tracker on a simulated desktop that shows the picture, each strip
+// copied whole, and the reports its ticks return.
 //
-// One picture is one look. What the ticks carry from earlier looks is taken
-// from the same picture:
-// - The dealt hand is read as the fast tick reads it (17 cards or nothing);
-//   it gives the hand's top line, the card pitch and the reference glyph
-//   height, as in a round.
-// - The landlord's cards are read after it with the hand's top line. When the
-//   picture shows no readable dealt hand (the landlord's 3 cards stand raised
-//   in a hand of 20), the line is the lowest top line of the hand's row.
+// The picture is shown to the ticks of a round one state after another.
+// What the ticks carry from earlier ticks is taken from the same picture:
+// - The fast tick before the deal reads the dealt hand (17 cards or
+//   nothing); it gives the hand's top line, the card pitch and the reference
+//   glyph height, as in a round. Its new-round check does not fire.
+// - The fast tick after the deal reads the landlord's cards with the hand's
+//   top line. When the picture shows no readable dealt hand (the landlord's
+//   3 cards stand raised in a hand of 20), the line is the lowest top line
+//   of the hand's row.
 // - The card pitch, when no dealt hand was read, is the commonest gap between
 //   neighbouring card edges of the hand row (or the caller's).
-// - A play counts when two looks agree on its size: the picture is looked at
+// - A play counts when two slow ticks agree on its size: the slow tick runs
 //   twice, so a play is settled at once.
 // - The joker test compares glyphs with the dealt hand's glyph height, 0 (no
 //   joker test) when no hand was read, unless the caller gives one.
 // - Jokers found count across the parts in the order hand, landlord's cards,
-//   left play, right play, as they would in a round.
+//   left play, right play, as they do in a round.
 #pragma once
 
 #include <cstdint>
