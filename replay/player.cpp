@@ -529,6 +529,52 @@ void CompareWithRecorded(ReplayResult& result, bool cut_off) {
   }
 }
 
+// The JSON of the columns and of the cards counted beyond a deck.
+std::string JsonColumn(const std::array<int, 15>& column) {
+  std::string text = "{";
+  for (int i = 0; i < 15; ++i) {
+    const int rank = kDisplayRowCards[static_cast<std::size_t>(i)];
+    text += Join(i ? ", " : "", "\"", CardName(rank), "\": ", column[rank - 1]);
+  }
+  return text + "}";
+}
+
+std::string JsonColumns(const TallyColumns& c) {
+  return Join("{\"left\": ", JsonColumn(c.Left), ", \"unseen\": ", JsonColumn(c.Unseen),
+              ", \"right\": ", JsonColumn(c.Right), "}");
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; the
+// rest, UTF-8 already, as it is.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// [{"rank": "9", "counted": 5}, ...]
+std::string JsonOverCounts(const std::vector<OverCount>& over) {
+  std::string json = "[";
+  for (std::size_t i = 0; i < over.size(); ++i) {
+    json += Join(i ? ", " : "", "{\"rank\": \"", CardName(over[i].Card),
+                 "\", \"counted\": ", over[i].Counted, "}");
+  }
+  return json + "]";
+}
+
 }  // namespace
 
 const char* EventName(const TraceEvent& event) {
@@ -594,6 +640,41 @@ std::string ColumnsText(const TallyColumns& columns) {
     text += line;
   }
   return text;
+}
+
+std::string JsonText(const Recording& recording, const ReplayResult& result) {
+  std::string json =
+      Join("{\n  \"screen\": [", recording.ScreenWidth, ", ", recording.ScreenHeight,
+           "],\n  \"end_ms\": ", result.EndTime, ",\n  \"pictures\": ", result.Pictures,
+           ",\n  \"stopped_early\": ", recording.StopReason.empty() ? "false" : "true",
+           ",\n  \"columns\": ", JsonColumns(result.Final),
+           ",\n  \"overcounted\": ", JsonOverCounts(OverCounts(result.FinalRound.Counted)),
+           ",\n  \"unnamed\": {\"dealt\": ", result.Unnamed.Dealt,
+           ", \"landlord\": ", result.Unnamed.Landlord, ", \"left\": ", result.Unnamed.Left,
+           ", \"right\": ", result.Unnamed.Right, "},\n  \"events\": [");
+  for (std::size_t i = 0; i < result.Events.size(); ++i) {
+    const TraceEvent& e = result.Events[i];
+    json += Join(i ? "," : "", "\n    {\"time_ms\": ", e.Time, ", \"cause\": \"", EventName(e),
+                 "\", \"cards\": [");
+    for (std::size_t c = 0; c < e.Cards.size(); ++c) {
+      json += Join(c ? ", " : "", "\"", CardName(e.Cards[c]), "\"");
+    }
+    json += "], \"unnamed\": [";
+    for (std::size_t c = 0; c < e.Unnamed.size(); ++c) {
+      const UnnamedCard& card = e.Unnamed[c];
+      json += Join(c ? ", " : "", "{\"card\": ", card.Card + 1, ", \"best\": \"",
+                   CardName(card.BestRank), "\", \"score\": ", card.BestScore, "}");
+    }
+    json += Join("], \"overcounted\": ", JsonOverCounts(e.OverCounted),
+                 ",\n     \"columns\": ", JsonColumns(e.After),
+                 ",\n     \"hint\": ", JsonString(e.Hint), "}");
+  }
+  json += Join(result.Events.empty() ? "" : "\n  ", "]");
+  if (!result.RecordedStates.empty()) {
+    json += Join(",\n  \"recorded\": {\"changes\": ", result.RecordedStates.size() - 1,
+                 ", \"same\": ", result.RecordedMatches ? "true" : "false", "}");
+  }
+  return json + "\n}\n";
 }
 
 ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {

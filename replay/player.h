@@ -115,6 +115,9 @@ std::string CardsText(const std::vector<int>& ranks);
 // cards, e.g. "    1.300 s  dealt hand       RJ 2 2 A K ...", and a line under
 // it for each unnamed card.
 std::string TraceText(const std::vector<TraceEvent>& events);
+// The whole replay as one JSON object, as the replay tool prints it with
+// --json (docs/replay.md, "The JSON").
+std::string JsonText(const Recording& recording, const ReplayResult& result);
 // UTF-8 of a hint text.
 std::string Utf8(const std::wstring& text);
 // The three columns, one line per row from the red joker down to 3, under
