@@ -522,8 +522,8 @@ int MarkPixels(const Counter& counter) {
   int red = 0;
   for (int y = 0; y < qv::kMarkSize; ++y) {
     for (int x = 0; x < qv::kMarkSize; ++x) {
-      red += client.Pixel(kPadlockLeft + qv::kMarkLeft + x,
-                          kPadlockTop + qv::kMarkTop + y) == qv::kMarkRed;
+      red += client.Pixel(kPadlockLeft + qv::kMarkLeft + x, kPadlockTop + qv::kMarkTop + y) ==
+             qv::kMarkRed;
     }
   }
   return red;
