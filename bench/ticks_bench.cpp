@@ -37,7 +37,7 @@ void BM_FastTickReadingTheDealtHand(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
     state.PauseTiming();
-    scene.form.Tracker.ResetRound();
+    scene.form.ResetRound();
     state.ResumeTiming();
     scene.form.Timer1Timer();
     if (!scene.form.Tracker.CurrentRound().HandRead) state.SkipWithError("hand not read");

@@ -191,7 +191,7 @@ TEST_F(FastTick, ANewRoundStartsFromAFreshRound) {
   const PixelImage hand_work = form.Tracker.HandWorkImage();
   const PixelImage table_work = form.Tracker.TableWorkImage();
   const SlotArray slots = form.Tracker.HandSlots();
-  form.Tracker.ResetRound();
+  form.ResetRound();
   EXPECT_EQ(form.Tracker.CurrentRound(), Round{});
   EXPECT_EQ(form.Tracker.GameRect(), rect);
   EXPECT_EQ(form.Tracker.HandWorkImage(), hand_work);
