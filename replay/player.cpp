@@ -264,18 +264,18 @@ class Scene {
     const IndexLine& line = recording_.Lines[index];
     switch (line.Kind) {
       case LineKind::kScreen:
-        desktop_.SetScreenSize(line.Width, line.Height);
+        desktop_.Screen().SetScreenSize(line.Width, line.Height);
         break;
       case LineKind::kWindow:
         PlaceWindow(line);
         break;
       case LineKind::kNone:
         for (auto& [id, window] : windows_)
-          desktop_.SetWindowVisible(window->Handle, false);
+          desktop_.Screen().SetWindowVisible(window->Handle, false);
         break;
       case LineKind::kGone:
         if (const auto it = windows_.find(line.Window); it != windows_.end()) {
-          desktop_.DestroyWindow(it->second->Handle);
+          desktop_.Screen().DestroyWindow(it->second->Handle);
           windows_.erase(it);
         }
         break;
@@ -294,9 +294,9 @@ class Scene {
     auto& window = windows_[line.Window];
     if (!window) {
       window = std::make_unique<SceneWindow>(tiles_);
-      window->Handle = desktop_.AddWindow(line.Bounds, kUnseenBackground);
+      window->Handle = desktop_.Screen().AddWindow(line.Bounds, kUnseenBackground);
       SceneWindow* self = window.get();
-      desktop_.SetWindowCanvasPainter(
+      desktop_.Screen().SetWindowCanvasPainter(
           window->Handle, [this, self](const Rect& area, PixelImage& canvas, int x, int y) {
             ++tiles_.Reads;
             self->Paint(area, canvas, x, y);
@@ -312,9 +312,9 @@ class Scene {
         old.Bottom - old.Top != line.Bounds.Bottom - line.Bounds.Top) {
       window->Clear();
     }
-    desktop_.SetWindowRect(window->Handle, line.Bounds);
-    desktop_.SetWindowVisible(window->Handle, true);
-    desktop_.RaiseWindow(window->Handle);
+    desktop_.Screen().SetWindowRect(window->Handle, line.Bounds);
+    desktop_.Screen().SetWindowVisible(window->Handle, true);
+    desktop_.Screen().RaiseWindow(window->Handle);
   }
 
   // Past the cache's limit: every tile but those of the paint just made.
@@ -393,8 +393,9 @@ struct TickState {
 };
 
 TickState StateOf(const TForm1& form, const SimDesktop& desktop) {
-  return TickState{form.Tracker.CurrentRound(), form.Tracker.LastSight(), form.Tracker.GameRect(),
-                   form.Display.Shown(),        desktop.PresentCount(),   desktop.HintUpdates()};
+  return TickState{form.Tracker.CurrentRound(),     form.Tracker.LastSight(),
+                   form.Tracker.GameRect(),         form.Display.Shown(),
+                   desktop.Screen().PresentCount(), desktop.Screen().HintUpdates()};
 }
 
 // The idle skip. After each tick that made no event (the columns as they
@@ -416,14 +417,14 @@ class IdleSkip {
   // After a tick: `state` the tick state it left, `eventless` when it made
   // no event.
   void AfterTick(bool eventless, const TickState& state) {
-    if (!eventless || desktop_.PendingScheduled() != pending_) {
+    if (!eventless || desktop_.Clock().PendingScheduled() != pending_) {
       marks_.clear();
-      pending_ = desktop_.PendingScheduled();
+      pending_ = desktop_.Clock().PendingScheduled();
       if (!eventless) return;
     }
-    Mark mark{state, desktop_.TimerPhases(), desktop_.Now(), {}};
-    for (const SimDesktop::TimerPhase& phase : mark.Phases)
-      mark.Fires[phase.Id] = desktop_.TimerFires(phase.Id);
+    Mark mark{state, desktop_.Clock().TimerPhases(), desktop_.Clock().Now(), {}};
+    for (const SimClock::TimerPhase& phase : mark.Phases)
+      mark.Fires[phase.Id] = desktop_.Clock().TimerFires(phase.Id);
     for (const Mark& earlier : marks_) {
       if (earlier.Phases != mark.Phases || !(earlier.State == mark.State)) continue;
       Jump(earlier, mark);
@@ -440,7 +441,7 @@ class IdleSkip {
 
   struct Mark {
     TickState State;
-    std::vector<SimDesktop::TimerPhase> Phases;
+    std::vector<SimClock::TimerPhase> Phases;
     std::int64_t Time = 0;
     std::map<int, int> Fires;
   };
@@ -451,14 +452,14 @@ class IdleSkip {
     // The round's ticks fire at or before its end, and a timer due at the
     // same time as a line gives way to the line: the shifted rounds must
     // end before the next line and no later than the end.
-    const std::int64_t last = std::min(desktop_.NextScheduledTime() - 1, end_time_);
+    const std::int64_t last = std::min(desktop_.Clock().NextScheduledTime() - 1, end_time_);
     if (last < to.Time) return;
     const std::int64_t rounds = (last - to.Time) / period;
     if (rounds < 1) return;
     std::map<int, int> fires;
     for (const auto& [id, n] : to.Fires)
       fires[id] = static_cast<int>((n - from.Fires.at(id)) * rounds);
-    desktop_.SkipAhead(period * rounds, fires);
+    desktop_.Clock().SkipAhead(period * rounds, fires);
     result_.SkippedTime += period * rounds;
   }
 
@@ -477,7 +478,7 @@ class TickObserver : public PlatformClient {
       : form_(form), desktop_(desktop), result_(result), skip_(skip) {}
 
   void OnTimer(int timer_id) override {
-    const std::int64_t at = desktop_.Now();
+    const std::int64_t at = desktop_.Clock().Now();
     const TallyColumns before = form_.Display.Shown();
     const bool hand_read = form_.Tracker.CurrentRound().HandRead;
     const bool landlord_done = form_.Tracker.CurrentRound().LandlordCardsDone;
@@ -488,7 +489,7 @@ class TickObserver : public PlatformClient {
     for (const UnreadCard& card : unread)
       ++UnreadOf(result_.Unread, card.Where);
     if (skip_ != nullptr) {
-      skip_->AfterTick(after == before && unread.empty() && !desktop_.QuitRequested(),
+      skip_->AfterTick(after == before && unread.empty() && !desktop_.Clock().QuitRequested(),
                        StateOf(form_, desktop_));
     }
     if (after == before && unread.empty()) return;
@@ -672,7 +673,7 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
   ReplayResult result;
   SimDesktop desktop(recording.ScreenWidth, recording.ScreenHeight);
   // The ticks wait at many looks; nothing here reads those waits back.
-  desktop.KeepSleeps(false);
+  desktop.Clock().KeepSleeps(false);
   Scene scene(desktop, recording, result);
 
   // Every line is scheduled before the form starts its timers: a picture
@@ -685,7 +686,7 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
       result.RecordedTimes.push_back(line.Time);
       continue;
     }
-    desktop.ScheduleAt(line.Time, [&scene, i] { scene.Apply(i); });
+    desktop.Clock().ScheduleAt(line.Time, [&scene, i] { scene.Apply(i); });
   }
 
   // A run that ended on its own ends here; one that was cut off gets a
@@ -697,13 +698,13 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
   IdleSkip skip(desktop, result.EndTime, result);
   const bool every_tick = !options.SkipIdleTicks || std::getenv("QV_REPLAY_EVERY_TICK") != nullptr;
   TickObserver observer(form, desktop, result, every_tick ? nullptr : &skip);
-  desktop.SetClient(&observer);
+  desktop.Clock().SetClient(&observer);
   result.States.push_back(form.Display.Shown());
 
-  desktop.RunUntil(result.EndTime);
+  desktop.Clock().RunUntil(result.EndTime);
   result.Final = form.Display.Shown();
-  result.FastTicks = desktop.TimerFires(kTimer1Id);
-  result.SlowTicks = desktop.TimerFires(kTimer2Id);
+  result.FastTicks = desktop.Clock().TimerFires(kTimer1Id);
+  result.SlowTicks = desktop.Clock().TimerFires(kTimer2Id);
   result.FinalRound = form.Tracker.CurrentRound();
   result.FinalSight = form.Tracker.LastSight();
   CompareWithRecorded(result, !recording.Ended);

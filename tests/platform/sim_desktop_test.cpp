@@ -43,7 +43,7 @@ std::vector<std::string> AsText(const PixelImage& image) {
 struct Recorder : PlatformClient {
   explicit Recorder(SimDesktop& d) : desk(d) {}
   void OnTimer(int id) override {
-    fires.emplace_back(desk.Now(), id);
+    fires.emplace_back(desk.Clock().Now(), id);
     if (auto it = handlers.find(id); it != handlers.end()) it->second();
   }
   void OnMainWindowClick(int x, int y) override { clicks.emplace_back(x, y); }
@@ -60,55 +60,55 @@ struct Recorder : PlatformClient {
 
 TEST(SimDesktopWindows, FrontWindowAnswersWindowFromPointAndRaisingChangesIt) {
   SimDesktop desk(100, 100);
-  const WindowHandle back = desk.AddWindow({0, 0, 50, 50});
-  const WindowHandle front = desk.AddWindow({20, 20, 70, 70});
+  const WindowHandle back = desk.Screen().AddWindow({0, 0, 50, 50});
+  const WindowHandle front = desk.Screen().AddWindow({20, 20, 70, 70});
   EXPECT_EQ(desk.WindowFromPoint(30, 30), front);
   EXPECT_EQ(desk.WindowFromPoint(10, 10), back);
   EXPECT_EQ(desk.WindowFromPoint(60, 60), front);
   EXPECT_EQ(desk.WindowFromPoint(80, 80), kNoWindow);
   EXPECT_EQ(desk.WindowFromPoint(50, 10), kNoWindow);  // Right is one past
 
-  desk.RaiseWindow(back);
+  desk.Screen().RaiseWindow(back);
   EXPECT_EQ(desk.WindowFromPoint(30, 30), back);
-  desk.LowerWindow(back);
+  desk.Screen().LowerWindow(back);
   EXPECT_EQ(desk.WindowFromPoint(30, 30), front);
 }
 
 TEST(SimDesktopWindows, TopmostWindowsStayAboveNewOnes) {
   SimDesktop desk(100, 100);
-  const WindowHandle pinned = desk.AddWindow({0, 0, 50, 50});
-  desk.SetWindowTopmost(pinned, true);
-  const WindowHandle later = desk.AddWindow({0, 0, 50, 50});
-  desk.RaiseWindow(later);
+  const WindowHandle pinned = desk.Screen().AddWindow({0, 0, 50, 50});
+  desk.Screen().SetWindowTopmost(pinned, true);
+  const WindowHandle later = desk.Screen().AddWindow({0, 0, 50, 50});
+  desk.Screen().RaiseWindow(later);
   EXPECT_EQ(desk.WindowFromPoint(5, 5), pinned);
-  EXPECT_EQ(desk.TopLevelWindows(), (std::vector<WindowHandle>{pinned, later}));
-  desk.SetWindowTopmost(pinned, false);
-  desk.RaiseWindow(later);
+  EXPECT_EQ(desk.Screen().TopLevelWindows(), (std::vector<WindowHandle>{pinned, later}));
+  desk.Screen().SetWindowTopmost(pinned, false);
+  desk.Screen().RaiseWindow(later);
   EXPECT_EQ(desk.WindowFromPoint(5, 5), later);
 }
 
 TEST(SimDesktopWindows, HiddenAndDisabledWindowsArePassedOver) {
   SimDesktop desk(100, 100);
-  const WindowHandle back = desk.AddWindow({0, 0, 50, 50});
-  const WindowHandle front = desk.AddWindow({0, 0, 50, 50});
-  desk.SetWindowVisible(front, false);
+  const WindowHandle back = desk.Screen().AddWindow({0, 0, 50, 50});
+  const WindowHandle front = desk.Screen().AddWindow({0, 0, 50, 50});
+  desk.Screen().SetWindowVisible(front, false);
   EXPECT_EQ(desk.WindowFromPoint(5, 5), back);
   EXPECT_TRUE(desk.IsWindow(front));
   EXPECT_FALSE(desk.IsWindowVisible(front));
-  desk.SetWindowVisible(front, true);
-  desk.SetWindowEnabled(front, false);
+  desk.Screen().SetWindowVisible(front, true);
+  desk.Screen().SetWindowEnabled(front, false);
   EXPECT_EQ(desk.WindowFromPoint(5, 5), back);
   EXPECT_TRUE(desk.IsWindowVisible(front));
-  desk.SetWindowVisible(back, false);
+  desk.Screen().SetWindowVisible(back, false);
   EXPECT_EQ(desk.WindowFromPoint(5, 5), kNoWindow);
 }
 
 TEST(SimDesktopWindows, ChildWindowsAreReportedAndMoveWithTheirParent) {
   SimDesktop desk(200, 200);
-  const WindowHandle parent = desk.AddWindow({10, 10, 110, 110});
-  const WindowHandle child = desk.AddChildWindow(parent, {20, 30, 60, 70});
-  const WindowHandle grandchild = desk.AddChildWindow(child, {0, 0, 10, 10});
-  EXPECT_EQ(desk.ParentOf(child), parent);
+  const WindowHandle parent = desk.Screen().AddWindow({10, 10, 110, 110});
+  const WindowHandle child = desk.Screen().AddChildWindow(parent, {20, 30, 60, 70});
+  const WindowHandle grandchild = desk.Screen().AddChildWindow(child, {0, 0, 10, 10});
+  EXPECT_EQ(desk.Screen().ParentOf(child), parent);
 
   Rect r;
   ASSERT_TRUE(desk.GetWindowRect(child, r));
@@ -117,41 +117,41 @@ TEST(SimDesktopWindows, ChildWindowsAreReportedAndMoveWithTheirParent) {
   EXPECT_EQ(desk.WindowFromPoint(32, 42), grandchild);
   EXPECT_EQ(desk.WindowFromPoint(15, 15), parent);
 
-  desk.MoveWindowBy(parent, 5, -5);
+  desk.Screen().MoveWindowBy(parent, 5, -5);
   ASSERT_TRUE(desk.GetWindowRect(grandchild, r));
   EXPECT_EQ(r, (Rect{35, 35, 45, 45}));
 
   // A hidden child is passed over; the parent shows through.
-  desk.SetWindowVisible(child, false);
+  desk.Screen().SetWindowVisible(child, false);
   EXPECT_EQ(desk.WindowFromPoint(40, 50), parent);
   EXPECT_FALSE(desk.IsWindowVisible(grandchild));  // an ancestor is hidden
-  desk.SetWindowVisible(child, true);
-  desk.SetWindowVisible(parent, false);
+  desk.Screen().SetWindowVisible(child, true);
+  desk.Screen().SetWindowVisible(parent, false);
   EXPECT_FALSE(desk.IsWindowVisible(child));
   EXPECT_EQ(desk.WindowFromPoint(40, 50), kNoWindow);
 }
 
 TEST(SimDesktopWindows, ChildOutsideItsParentIsNotHit) {
   SimDesktop desk(200, 200);
-  const WindowHandle parent = desk.AddWindow({0, 0, 50, 50});
-  desk.AddChildWindow(parent, {40, 40, 80, 80});
+  const WindowHandle parent = desk.Screen().AddWindow({0, 0, 50, 50});
+  desk.Screen().AddChildWindow(parent, {40, 40, 80, 80});
   EXPECT_EQ(desk.WindowFromPoint(60, 60), kNoWindow);
 }
 
 TEST(SimDesktopWindows, DestroyedHandlesAreGoneAndNeverReused) {
   SimDesktop desk(100, 100);
-  const WindowHandle parent = desk.AddWindow({0, 0, 50, 50});
-  const WindowHandle child = desk.AddChildWindow(parent, {0, 0, 10, 10});
-  ASSERT_TRUE(desk.DestroyWindow(parent));
+  const WindowHandle parent = desk.Screen().AddWindow({0, 0, 50, 50});
+  const WindowHandle child = desk.Screen().AddChildWindow(parent, {0, 0, 10, 10});
+  ASSERT_TRUE(desk.Screen().DestroyWindow(parent));
   EXPECT_FALSE(desk.IsWindow(parent));
   EXPECT_FALSE(desk.IsWindow(child));
   EXPECT_FALSE(desk.IsWindowVisible(parent));
   Rect r{1, 2, 3, 4};
   EXPECT_FALSE(desk.GetWindowRect(parent, r));
   EXPECT_EQ(r, (Rect{1, 2, 3, 4}));
-  EXPECT_FALSE(desk.DestroyWindow(parent));
-  EXPECT_EQ(desk.AddChildWindow(parent, {0, 0, 1, 1}), kNoWindow);
-  const WindowHandle next = desk.AddWindow({0, 0, 50, 50});
+  EXPECT_FALSE(desk.Screen().DestroyWindow(parent));
+  EXPECT_EQ(desk.Screen().AddChildWindow(parent, {0, 0, 1, 1}), kNoWindow);
+  const WindowHandle next = desk.Screen().AddWindow({0, 0, 50, 50});
   EXPECT_NE(next, parent);
   EXPECT_NE(next, child);
   EXPECT_EQ(desk.WindowFromPoint(5, 5), next);
@@ -161,11 +161,11 @@ TEST(SimDesktopWindows, DestroyedHandlesAreGoneAndNeverReused) {
 
 TEST(SimDesktopCapture, ComposesWindowsInZOrderAndIsBlackBeyondTheScreen) {
   SimDesktop desk(8, 4);
-  desk.SetDesktopColour(kDesk);
-  desk.AddWindow({1, 0, 5, 3}, kA);
-  const WindowHandle b = desk.AddWindow({3, 1, 7, 4}, kB);
-  desk.AddChildWindow(b, {2, 0, 6, 1}, kC);  // reaches beyond its parent: clipped
-  desk.AddWindow({0, 0, 8, 4}, kD, false);   // hidden: shows nothing
+  desk.Screen().SetDesktopColour(kDesk);
+  desk.Screen().AddWindow({1, 0, 5, 3}, kA);
+  const WindowHandle b = desk.Screen().AddWindow({3, 1, 7, 4}, kB);
+  desk.Screen().AddChildWindow(b, {2, 0, 6, 1}, kC);  // reaches beyond its parent: clipped
+  desk.Screen().AddWindow({0, 0, 8, 4}, kD, false);   // hidden: shows nothing
 
   PixelImage shot(3, 3);
   desk.CaptureScreenRect({-1, -1, 9, 5}, shot);
@@ -184,11 +184,11 @@ TEST(SimDesktopCapture, ComposesWindowsInZOrderAndIsBlackBeyondTheScreen) {
 // windows above it and a hidden window over all still count as they should.
 TEST(SimDesktopCapture, ACoveringWindowHidesWhatLiesBelowAndWhatTheTargetHeld) {
   SimDesktop desk(10, 6);
-  desk.SetDesktopColour(kDesk);
-  desk.AddWindow({0, 0, 10, 6}, kA);
-  const WindowHandle covering = desk.AddWindow({1, 1, 9, 5}, kB);
-  desk.AddWindow({3, 2, 5, 3}, kC);
-  desk.AddWindow({0, 0, 10, 6}, kD, false);  // hidden
+  desk.Screen().SetDesktopColour(kDesk);
+  desk.Screen().AddWindow({0, 0, 10, 6}, kA);
+  const WindowHandle covering = desk.Screen().AddWindow({1, 1, 9, 5}, kB);
+  desk.Screen().AddWindow({3, 2, 5, 3}, kC);
+  desk.Screen().AddWindow({0, 0, 10, 6}, kD, false);  // hidden
 
   const std::vector<std::string> expected = {"BBBBBB", "BCCBBB", "BBBBBB"};
   PixelImage shot(6, 3, kD);
@@ -203,22 +203,22 @@ TEST(SimDesktopCapture, ACoveringWindowHidesWhatLiesBelowAndWhatTheTargetHeld) {
   desk.CaptureScreenRect({2, 2, 8, 6}, shot);
   EXPECT_EQ(AsText(shot)[3], "AAAAAA");
   // A copy reaching past the screen's edge is black there, covered or not.
-  desk.MoveWindowBy(covering, -1, -1);
+  desk.Screen().MoveWindowBy(covering, -1, -1);
   desk.CaptureScreenRect({-1, 0, 5, 1}, shot);
   EXPECT_EQ(AsText(shot)[0], "#BBBBB");
 }
 
 TEST(SimDesktopCapture, PicturesAndPaintersGiveTheWindowContent) {
   SimDesktop desk(6, 3);
-  desk.SetDesktopColour(kDesk);
-  const WindowHandle pictured = desk.AddWindow({0, 0, 3, 3}, kA);
+  desk.Screen().SetDesktopColour(kDesk);
+  const WindowHandle pictured = desk.Screen().AddWindow({0, 0, 3, 3}, kA);
   PixelImage picture(2, 2, kB);
   picture.SetPixel(1, 1, kC);
-  desk.SetWindowPixels(pictured, picture);
+  desk.Screen().SetWindowPixels(pictured, picture);
 
-  const WindowHandle painted = desk.AddWindow({2, 0, 6, 3}, kA);
+  const WindowHandle painted = desk.Screen().AddWindow({2, 0, 6, 3}, kA);
   std::vector<Rect> asked;
-  desk.SetWindowPainter(painted, [&](const Rect& area, PixelImage& out) {
+  desk.Screen().SetWindowPainter(painted, [&](const Rect& area, PixelImage& out) {
     asked.push_back(area);
     // Columns of the window alternate C and D; the background stays in row 0.
     for (int y = 0; y < out.Height(); ++y) {
@@ -242,21 +242,22 @@ TEST(SimDesktopCapture, PicturesAndPaintersGiveTheWindowContent) {
 
 TEST(SimDesktopCapture, CanvasPainterDrawsStraightOntoTheCapture) {
   SimDesktop desk(6, 3);
-  desk.SetDesktopColour(kDesk);
-  desk.AddWindow({0, 0, 3, 3}, kA);
-  const WindowHandle painted = desk.AddWindow({2, 0, 6, 3}, kA);
+  desk.Screen().SetDesktopColour(kDesk);
+  desk.Screen().AddWindow({0, 0, 3, 3}, kA);
+  const WindowHandle painted = desk.Screen().AddWindow({2, 0, 6, 3}, kA);
   std::vector<std::pair<Rect, std::pair<int, int>>> asked;
   // Columns of the window alternate C and D.
-  desk.SetWindowCanvasPainter(painted, [&](const Rect& area, PixelImage& canvas, int x, int y) {
-    asked.push_back({area, {x, y}});
-    for (int row = area.Top; row < area.Bottom; ++row) {
-      for (int column = area.Left; column < area.Right; ++column) {
-        canvas.SetPixel(x + column - area.Left, y + row - area.Top, column % 2 == 0 ? kC : kD);
-      }
-    }
-  });
+  desk.Screen().SetWindowCanvasPainter(
+      painted, [&](const Rect& area, PixelImage& canvas, int x, int y) {
+        asked.push_back({area, {x, y}});
+        for (int row = area.Top; row < area.Bottom; ++row) {
+          for (int column = area.Left; column < area.Right; ++column) {
+            canvas.SetPixel(x + column - area.Left, y + row - area.Top, column % 2 == 0 ? kC : kD);
+          }
+        }
+      });
   // It goes before a plain painter.
-  desk.SetWindowPainter(painted, [](const Rect&, PixelImage& out) { out.SetSize(0, 0); });
+  desk.Screen().SetWindowPainter(painted, [](const Rect&, PixelImage& out) { out.SetSize(0, 0); });
   PixelImage shot;
   desk.CaptureScreenRect({0, 0, 6, 3}, shot);
   EXPECT_EQ(AsText(shot), (std::vector<std::string>{"AACDCD", "AACDCD", "AACDCD"}));
@@ -273,18 +274,17 @@ TEST(SimDesktopCapture, ReversedOrEmptyRectGivesAnEmptyImage) {
   EXPECT_TRUE(shot.Empty());
   desk.CaptureScreenRect({5, 5, 5, 8}, shot);
   EXPECT_TRUE(shot.Empty());
-  EXPECT_EQ(desk.OpenCaptureResources(), 0);
-  EXPECT_EQ(desk.TotalCaptures(), 2);
+  EXPECT_EQ(desk.Screen().TotalCaptures(), 2);
 }
 
 TEST(SimDesktopCapture, ResolutionChangeMovesTheScreenEdge) {
   SimDesktop desk(4, 1);
-  desk.SetDesktopColour(kDesk);
-  desk.AddWindow({0, 0, 10, 1}, kA);
+  desk.Screen().SetDesktopColour(kDesk);
+  desk.Screen().AddWindow({0, 0, 10, 1}, kA);
   PixelImage shot;
   desk.CaptureScreenRect({0, 0, 6, 1}, shot);
   EXPECT_EQ(AsText(shot)[0], "AAAA##");
-  desk.SetScreenSize(5, 1);
+  desk.Screen().SetScreenSize(5, 1);
   EXPECT_EQ(desk.ScreenWidth(), 5);
   desk.CaptureScreenRect({0, 0, 6, 1}, shot);
   EXPECT_EQ(AsText(shot)[0], "AAAAA#");
@@ -295,66 +295,66 @@ TEST(SimDesktopCapture, ResolutionChangeMovesTheScreenEdge) {
 TEST(SimDesktopClock, TimersFireOnTheirIntervalsInDueOrder) {
   SimDesktop desk;
   Recorder rec(desk);
-  desk.SetClient(&rec);
+  desk.Clock().SetClient(&rec);
   desk.SetTimer(1, 100);
   desk.SetTimer(2, 150);
-  desk.RunFor(450);
+  desk.Clock().RunFor(450);
   EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{
                            {100, 1}, {150, 2}, {200, 1}, {300, 2}, {300, 1}, {400, 1}, {450, 2}}));
   // At 300 timer 2 goes first: it was re-armed at 150, timer 1 only at 200.
-  EXPECT_EQ(desk.Now(), 450);
-  EXPECT_EQ(desk.TimerFires(1), 4);
+  EXPECT_EQ(desk.Clock().Now(), 450);
+  EXPECT_EQ(desk.Clock().TimerFires(1), 4);
   desk.KillTimer(1);
-  desk.RunFor(150);
+  desk.Clock().RunFor(150);
   EXPECT_EQ(rec.fires.back(), (std::pair<SimTime, int>{600, 2}));
-  EXPECT_EQ(desk.TimerFires(1), 4);
+  EXPECT_EQ(desk.Clock().TimerFires(1), 4);
 }
 
 TEST(SimDesktopClock, EqualTimesRunInSchedulingOrder) {
   SimDesktop desk;
   Recorder rec(desk);
-  desk.SetClient(&rec);
+  desk.Clock().SetClient(&rec);
   std::vector<std::string> order;
-  desk.ScheduleAt(100, [&] { order.push_back("early event"); });
+  desk.Clock().ScheduleAt(100, [&] { order.push_back("early event"); });
   desk.SetTimer(1, 100);
   rec.handlers[1] = [&] { order.push_back("timer"); };
-  desk.ScheduleAt(100, [&] { order.push_back("late event"); });
-  const int cancelled = desk.ScheduleAt(100, [&] { order.push_back("cancelled"); });
-  EXPECT_TRUE(desk.CancelScheduled(cancelled));
-  desk.RunUntil(100);
+  desk.Clock().ScheduleAt(100, [&] { order.push_back("late event"); });
+  const int cancelled = desk.Clock().ScheduleAt(100, [&] { order.push_back("cancelled"); });
+  EXPECT_TRUE(desk.Clock().CancelScheduled(cancelled));
+  desk.Clock().RunUntil(100);
   EXPECT_EQ(order, (std::vector<std::string>{"early event", "timer", "late event"}));
-  EXPECT_EQ(desk.PendingScheduled(), 0u);
+  EXPECT_EQ(desk.Clock().PendingScheduled(), 0u);
 }
 
 TEST(SimDesktopClock, SleepBlocksAndLateTimerExpiriesCoalesce) {
   SimDesktop desk;
   Recorder rec(desk);
-  desk.SetClient(&rec);
+  desk.Clock().SetClient(&rec);
   desk.SetTimer(1, 100);
   bool first = true;
   rec.handlers[1] = [&] {
     if (first) desk.Sleep(250);  // blocks through the expiries at 200 and 300
     first = false;
   };
-  desk.RunFor(500);
+  desk.Clock().RunFor(500);
   EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{{100, 1}, {350, 1}, {450, 1}}));
-  ASSERT_EQ(desk.Sleeps().size(), 1u);
-  EXPECT_EQ(desk.Sleeps()[0].At, 100);
-  EXPECT_EQ(desk.Sleeps()[0].Milliseconds, 250u);
+  ASSERT_EQ(desk.Clock().Sleeps().size(), 1u);
+  EXPECT_EQ(desk.Clock().Sleeps()[0].At, 100);
+  EXPECT_EQ(desk.Clock().Sleeps()[0].Milliseconds, 250u);
 }
 
 TEST(SimDesktopClock, SleepsAreKeptUnlessToldNot) {
   SimDesktop desk;
   desk.Sleep(10);
-  desk.KeepSleeps(false);
-  EXPECT_TRUE(desk.Sleeps().empty());  // what was kept goes too
+  desk.Clock().KeepSleeps(false);
+  EXPECT_TRUE(desk.Clock().Sleeps().empty());  // what was kept goes too
   desk.Sleep(20);
-  EXPECT_TRUE(desk.Sleeps().empty());
-  EXPECT_EQ(desk.Now(), 30);  // the clock moves all the same
-  desk.KeepSleeps(true);
+  EXPECT_TRUE(desk.Clock().Sleeps().empty());
+  EXPECT_EQ(desk.Clock().Now(), 30);  // the clock moves all the same
+  desk.Clock().KeepSleeps(true);
   desk.Sleep(5);
-  ASSERT_EQ(desk.Sleeps().size(), 1u);
-  EXPECT_EQ(desk.Sleeps()[0].At, 30);
+  ASSERT_EQ(desk.Clock().Sleeps().size(), 1u);
+  EXPECT_EQ(desk.Clock().Sleeps()[0].At, 30);
 }
 
 // Two desktops run the same handlers, one of them skipping whole rounds:
@@ -362,12 +362,12 @@ TEST(SimDesktopClock, SleepsAreKeptUnlessToldNot) {
 // included, up to a scheduled event that neither skips.
 TEST(SimDesktopClock, SkippingWholeRoundsKeepsEveryTimerOnItsOwnTimes) {
   const auto start = [](SimDesktop& desk, Recorder& rec) {
-    desk.SetClient(&rec);
+    desk.Clock().SetClient(&rec);
     desk.SetTimer(1, 100);
     desk.SetTimer(2, 150);
     // Timer 1 waits 30 ms at every tick, so timer 2 falls behind its grid.
     rec.handlers[1] = [&desk] { desk.Sleep(30); };
-    desk.ScheduleAt(10'000, [] {});
+    desk.Clock().ScheduleAt(10'000, [] {});
   };
   SimDesktop played;
   Recorder played_rec(played);
@@ -377,45 +377,45 @@ TEST(SimDesktopClock, SkippingWholeRoundsKeepsEveryTimerOnItsOwnTimes) {
   start(skipped, skipped_rec);
 
   // Both run a while, then the phases at 900 come back 300 later.
-  played.RunUntil(900);
-  skipped.RunUntil(900);
-  const std::vector<SimDesktop::TimerPhase> phases = skipped.TimerPhases();
+  played.Clock().RunUntil(900);
+  skipped.Clock().RunUntil(900);
+  const std::vector<SimClock::TimerPhase> phases = skipped.Clock().TimerPhases();
   ASSERT_EQ(phases.size(), 2u);
   EXPECT_EQ(phases[0].Id, 1);
   EXPECT_EQ(phases[0].Interval, 100u);
-  skipped.RunUntil(1200);
-  ASSERT_EQ(skipped.TimerPhases(), phases);
-  EXPECT_EQ(skipped.NextScheduledTime(), 10'000);
+  skipped.Clock().RunUntil(1200);
+  ASSERT_EQ(skipped.Clock().TimerPhases(), phases);
+  EXPECT_EQ(skipped.Clock().NextScheduledTime(), 10'000);
   // 20 rounds of 300 ms, 3 and 2 firings each.
   skipped_rec.fires.clear();
-  const SimTime at = skipped.Now();  // the tick at 1200 waited past it
-  skipped.SkipAhead(20 * 300, {{1, 60}, {2, 40}});
-  EXPECT_EQ(skipped.Now(), at + 6000);
-  EXPECT_EQ(skipped.TimerPhases(), phases);
-  played.RunUntil(7200);
+  const SimTime at = skipped.Clock().Now();  // the tick at 1200 waited past it
+  skipped.Clock().SkipAhead(20 * 300, {{1, 60}, {2, 40}});
+  EXPECT_EQ(skipped.Clock().Now(), at + 6000);
+  EXPECT_EQ(skipped.Clock().TimerPhases(), phases);
+  played.Clock().RunUntil(7200);
   played_rec.fires.clear();
-  played.RunUntil(12'000);
-  skipped.RunUntil(12'000);
+  played.Clock().RunUntil(12'000);
+  skipped.Clock().RunUntil(12'000);
   EXPECT_EQ(skipped_rec.fires, played_rec.fires);
-  EXPECT_EQ(skipped.TimerFires(1), played.TimerFires(1));
-  EXPECT_EQ(skipped.TimerFires(2), played.TimerFires(2));
-  EXPECT_EQ(skipped.PendingScheduled(), 0u);
-  EXPECT_EQ(skipped.NextScheduledTime(), std::numeric_limits<SimTime>::max());
+  EXPECT_EQ(skipped.Clock().TimerFires(1), played.Clock().TimerFires(1));
+  EXPECT_EQ(skipped.Clock().TimerFires(2), played.Clock().TimerFires(2));
+  EXPECT_EQ(skipped.Clock().PendingScheduled(), 0u);
+  EXPECT_EQ(skipped.Clock().NextScheduledTime(), std::numeric_limits<SimTime>::max());
 }
 
 TEST(SimDesktopClock, SleepOutsideTheLoopFiresNothingAndRunsNothing) {
   SimDesktop desk;
   Recorder rec(desk);
-  desk.SetClient(&rec);
+  desk.Clock().SetClient(&rec);
   desk.SetTimer(1, 100);
   bool ran = false;
-  desk.ScheduleAt(50, [&] { ran = true; });
+  desk.Clock().ScheduleAt(50, [&] { ran = true; });
   desk.Sleep(1000);
-  EXPECT_EQ(desk.Now(), 1000);
+  EXPECT_EQ(desk.Clock().Now(), 1000);
   EXPECT_TRUE(rec.fires.empty());
   EXPECT_FALSE(ran);
   // The loop then catches up: the event, and the timer once, not ten times.
-  desk.RunFor(0);
+  desk.Clock().RunFor(0);
   EXPECT_TRUE(ran);
   EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{{1000, 1}}));
 }
@@ -423,23 +423,23 @@ TEST(SimDesktopClock, SleepOutsideTheLoopFiresNothingAndRunsNothing) {
 TEST(SimDesktopClock, RunEndsAtQuitOrEndTimeOrWhenIdle) {
   SimDesktop desk;
   Recorder rec(desk);
-  desk.SetClient(&rec);
+  desk.Clock().SetClient(&rec);
   EXPECT_EQ(desk.Run(), 0);  // nothing could ever happen
-  EXPECT_EQ(desk.Now(), 0);
+  EXPECT_EQ(desk.Clock().Now(), 0);
 
   desk.SetTimer(1, 100);
   rec.handlers[1] = [&] {
-    if (desk.Now() == 300) desk.Quit();
+    if (desk.Clock().Now() == 300) desk.Quit();
   };
   desk.Run();
-  EXPECT_EQ(desk.Now(), 300);
-  EXPECT_EQ(desk.QuitCount(), 1);
-  EXPECT_FALSE(desk.QuitRequested());
+  EXPECT_EQ(desk.Clock().Now(), 300);
+  EXPECT_EQ(desk.Clock().QuitCount(), 1);
+  EXPECT_FALSE(desk.Clock().QuitRequested());
 
-  desk.SetRunEndTime(1000);
+  desk.Clock().SetRunEndTime(1000);
   desk.Run();
-  EXPECT_EQ(desk.Now(), 1000);
-  EXPECT_EQ(desk.TimerFires(1), 10);
+  EXPECT_EQ(desk.Clock().Now(), 1000);
+  EXPECT_EQ(desk.Clock().TimerFires(1), 10);
 }
 
 // --- Main window and dialogs ----------------------------------------------------------
@@ -456,19 +456,19 @@ TEST(SimDesktopMainWindow, IsAShownTopmostWindowWithItsClientPixels) {
   SimDesktop desk(100, 100);
   Recorder rec(desk);
   desk.CreateMainWindow(SmallWindow(), &rec);
-  const WindowHandle main = desk.MainWindow();
+  const WindowHandle main = desk.Screen().MainWindow();
   EXPECT_FALSE(desk.IsWindowVisible(main));  // hidden until placed
   desk.PlaceMainWindowTopmost(60, 10);
-  desk.AddWindow({0, 0, 100, 100}, kA);
+  desk.Screen().AddWindow({0, 0, 100, 100}, kA);
   Rect r;
   ASSERT_TRUE(desk.GetWindowRect(main, r));
   EXPECT_EQ(r, (Rect{60, 10, 76, 50}));
   EXPECT_EQ(desk.WindowFromPoint(65, 20), main);
-  EXPECT_EQ(desk.MainClientWidth(), 10);
-  EXPECT_EQ(desk.MainClientHeight(), 10);
+  EXPECT_EQ(desk.Screen().MainClientWidth(), 10);
+  EXPECT_EQ(desk.Screen().MainClientHeight(), 10);
 
   desk.PresentMainWindow(PixelImage(10, 10, kC));
-  EXPECT_EQ(desk.PresentCount(), 1);
+  EXPECT_EQ(desk.Screen().PresentCount(), 1);
   PixelImage shot;
   desk.CaptureScreenRect({63, 37, 73, 47}, shot);  // the client area: 3 right, 27 down
   EXPECT_EQ(shot, PixelImage(10, 10, kC));
@@ -489,9 +489,9 @@ TEST(SimDesktopMainWindow, PresentInsideAHandlerIsPaintedWhenTheHandlerReturns) 
     desk.CaptureScreenRect(client, during);
     desk.KillTimer(1);
   };
-  desk.RunFor(100);
+  desk.Clock().RunFor(100);
   EXPECT_EQ(during, PixelImage(10, 10, kA));
-  EXPECT_EQ(desk.MainWindowClient(), PixelImage(10, 10, kB));
+  EXPECT_EQ(desk.Screen().MainWindowClient(), PixelImage(10, 10, kB));
   PixelImage after;
   desk.CaptureScreenRect(client, after);
   EXPECT_EQ(after, PixelImage(10, 10, kB));
@@ -501,14 +501,14 @@ TEST(SimDesktopMainWindow, ClicksAndCloseReachTheClient) {
   SimDesktop desk(100, 100);
   Recorder rec(desk);
   desk.CreateMainWindow(SmallWindow(), &rec);
-  EXPECT_FALSE(desk.ClickMainWindow(1, 1));  // not shown yet
+  EXPECT_FALSE(desk.Screen().ClickMainWindow(1, 1));  // not shown yet
   desk.PlaceMainWindowTopmost(20, 0);
-  EXPECT_TRUE(desk.ClickMainWindow(4, 5));
-  EXPECT_FALSE(desk.ClickMainWindow(10, 0));  // beyond the client area
-  EXPECT_TRUE(desk.ClickScreen(20 + 3 + 1, 27 + 2));
-  EXPECT_FALSE(desk.ClickScreen(21, 1));  // the caption
+  EXPECT_TRUE(desk.Screen().ClickMainWindow(4, 5));
+  EXPECT_FALSE(desk.Screen().ClickMainWindow(10, 0));  // beyond the client area
+  EXPECT_TRUE(desk.Screen().ClickScreen(20 + 3 + 1, 27 + 2));
+  EXPECT_FALSE(desk.Screen().ClickScreen(21, 1));  // the caption
   EXPECT_EQ(rec.clicks, (std::vector<std::pair<int, int>>{{4, 5}, {1, 2}}));
-  EXPECT_TRUE(desk.CloseMainWindow());
+  EXPECT_TRUE(desk.Screen().CloseMainWindow());
   EXPECT_EQ(rec.closes, 1);
 }
 
@@ -518,32 +518,32 @@ TEST(SimDesktopMainWindow, HintAreaAnswersTheHandOnlyWhereTheMainWindowShows) {
   SimDesktop desk(200, 100);
   Recorder rec(desk);
   EXPECT_EQ(desk.DisplayScalePercent(), 100);
-  desk.SetDisplayScalePercent(150);
+  desk.Screen().SetDisplayScalePercent(150);
   EXPECT_EQ(desk.DisplayScalePercent(), 150);
   desk.CreateMainWindow(SmallWindow(), &rec);
   desk.PlaceMainWindowTopmost(20, 0);
   desk.SetMainWindowHint({0, 0, 4, 2}, L"a\nb");
-  EXPECT_EQ(desk.MainWindowHintText(), L"a\nb");
-  EXPECT_EQ(desk.HintUpdates(), 1);
-  const int x0 = 20 + SimDesktop::kClientLeft;
-  const int y0 = SimDesktop::kClientTop;
+  EXPECT_EQ(desk.Screen().MainWindowHintText(), L"a\nb");
+  EXPECT_EQ(desk.Screen().HintUpdates(), 1);
+  const int x0 = 20 + SimScreen::kClientLeft;
+  const int y0 = SimScreen::kClientTop;
   std::string seen;
   for (int y = y0 - 1; y <= y0 + 2; ++y) {
     for (int x = x0 - 1; x <= x0 + 4; ++x)
-      seen += desk.CursorAt(x, y) == SimDesktop::Cursor::kHand ? 'H' : '.';
+      seen += desk.Screen().CursorAt(x, y) == SimScreen::Cursor::kHand ? 'H' : '.';
     seen += '|';
   }
   EXPECT_EQ(seen, "......|.HHHH.|.HHHH.|......|");
-  EXPECT_EQ(desk.HintAt(x0 + 1, y0 + 1), L"a\nb");
-  EXPECT_EQ(desk.HintAt(x0 + 4, y0 + 1), L"");
+  EXPECT_EQ(desk.Screen().HintAt(x0 + 1, y0 + 1), L"a\nb");
+  EXPECT_EQ(desk.Screen().HintAt(x0 + 4, y0 + 1), L"");
   // Another topmost window opened later lies in front of the area.
-  const WindowHandle cover = desk.AddWindow({x0 + 2, y0, x0 + 10, y0 + 10});
-  desk.SetWindowTopmost(cover, true);
-  EXPECT_EQ(desk.CursorAt(x0 + 1, y0), SimDesktop::Cursor::kHand);
-  EXPECT_EQ(desk.CursorAt(x0 + 2, y0), SimDesktop::Cursor::kArrow);
+  const WindowHandle cover = desk.Screen().AddWindow({x0 + 2, y0, x0 + 10, y0 + 10});
+  desk.Screen().SetWindowTopmost(cover, true);
+  EXPECT_EQ(desk.Screen().CursorAt(x0 + 1, y0), SimScreen::Cursor::kHand);
+  EXPECT_EQ(desk.Screen().CursorAt(x0 + 2, y0), SimScreen::Cursor::kArrow);
   // An empty area takes it away.
   desk.SetMainWindowHint({}, L"");
-  EXPECT_EQ(desk.CursorAt(x0 + 1, y0), SimDesktop::Cursor::kArrow);
+  EXPECT_EQ(desk.Screen().CursorAt(x0 + 1, y0), SimScreen::Cursor::kArrow);
 }
 
 struct DialogFixture : ::testing::Test {
@@ -562,62 +562,63 @@ struct DialogFixture : ::testing::Test {
 };
 
 TEST_F(DialogFixture, TimersKeepFiringUntilOkIsClicked) {
-  desk.ScheduleAt(1000, [&] { EXPECT_TRUE(desk.ClickModalOk()); });
-  desk.RunFor(500);
+  desk.Clock().ScheduleAt(1000, [&] { EXPECT_TRUE(desk.Screen().ClickModalOk()); });
+  desk.Clock().RunFor(500);
   rec.fires.clear();
   bool shown_centred = false;
-  desk.ScheduleAt(600, [&] {
+  desk.Clock().ScheduleAt(600, [&] {
     Rect r;
-    desk.GetWindowRect(desk.ModalWindow(), r);
-    shown_centred = r == Rect{77, 15, 123, 85};  // 46 x 70 outer, centred on 200 x 100
-    EXPECT_FALSE(desk.ClickMainWindow(1, 1));    // the dialog disables its owner
+    desk.GetWindowRect(desk.Screen().ModalWindow(), r);
+    shown_centred = r == Rect{77, 15, 123, 85};         // 46 x 70 outer, centred on 200 x 100
+    EXPECT_FALSE(desk.Screen().ClickMainWindow(1, 1));  // the dialog disables its owner
   });
   desk.ShowModal(params);
   EXPECT_TRUE(shown_centred);
-  EXPECT_EQ(desk.Now(), 1000);
+  EXPECT_EQ(desk.Clock().Now(), 1000);
   EXPECT_EQ(rec.fires.size(), 4u);  // 600 to 900; the click due at 1000 was scheduled first
-  ASSERT_EQ(desk.Modals().size(), 1u);
-  const auto& m = desk.Modals()[0];
+  ASSERT_EQ(desk.Screen().Modals().size(), 1u);
+  const auto& m = desk.Screen().Modals()[0];
   EXPECT_EQ(m.Caption, L"about");
   EXPECT_EQ(m.OpenedAt, 500);
   EXPECT_EQ(m.ClosedAt, 1000);
-  EXPECT_EQ(m.End, SimDesktop::ModalEnd::kOk);
-  EXPECT_FALSE(desk.ModalOpen());
+  EXPECT_EQ(m.End, SimScreen::ModalEnd::kOk);
+  EXPECT_FALSE(desk.Screen().ModalOpen());
   EXPECT_FALSE(desk.IsWindow(m.Window));
 }
 
 TEST_F(DialogFixture, ClickOnTheOkButtonClosesAndElsewhereDoesNot) {
-  desk.ScheduleAt(200, [&] { EXPECT_FALSE(desk.ClickModal(5, 5)); });
+  desk.Clock().ScheduleAt(200, [&] { EXPECT_FALSE(desk.Screen().ClickModal(5, 5)); });
   // Screen point of client (15, 25): dialog at 77, 15, client at +3, +27.
-  desk.ScheduleAt(300, [&] { EXPECT_TRUE(desk.ClickScreen(77 + 3 + 15, 15 + 27 + 25)); });
+  desk.Clock().ScheduleAt(
+      300, [&] { EXPECT_TRUE(desk.Screen().ClickScreen(77 + 3 + 15, 15 + 27 + 25)); });
   desk.ShowModal(params);
-  EXPECT_EQ(desk.Now(), 300);
-  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kOk);
+  EXPECT_EQ(desk.Clock().Now(), 300);
+  EXPECT_EQ(desk.Screen().Modals()[0].End, SimScreen::ModalEnd::kOk);
 }
 
 TEST_F(DialogFixture, NobodyClosingItGivesUpAfterTheTimeout) {
   desk.ShowModal(params);
-  EXPECT_EQ(desk.Now(), SimDesktop::kDefaultModalTimeout);
-  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kTimedOut);
-  EXPECT_EQ(desk.TimerFires(1), 600);
+  EXPECT_EQ(desk.Clock().Now(), SimClock::kDefaultModalTimeout);
+  EXPECT_EQ(desk.Screen().Modals()[0].End, SimScreen::ModalEnd::kTimedOut);
+  EXPECT_EQ(desk.Clock().TimerFires(1), 600);
 }
 
 TEST_F(DialogFixture, QuitEndsTheDialogAndTheLoopAroundIt) {
-  desk.ScheduleAt(250, [&] { desk.ShowModal(params); });
-  desk.ScheduleAt(400, [&] { desk.CloseMainWindow(); });
-  desk.ScheduleAt(400, [&] { desk.Quit(); });
-  desk.RunFor(5000);
+  desk.Clock().ScheduleAt(250, [&] { desk.ShowModal(params); });
+  desk.Clock().ScheduleAt(400, [&] { desk.Screen().CloseMainWindow(); });
+  desk.Clock().ScheduleAt(400, [&] { desk.Quit(); });
+  desk.Clock().RunFor(5000);
   EXPECT_EQ(rec.closes, 1);
-  EXPECT_EQ(desk.Now(), 400);
-  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kQuit);
-  EXPECT_EQ(desk.Modals()[0].ClosedAt, 400);
+  EXPECT_EQ(desk.Clock().Now(), 400);
+  EXPECT_EQ(desk.Screen().Modals()[0].End, SimScreen::ModalEnd::kQuit);
+  EXPECT_EQ(desk.Screen().Modals()[0].ClosedAt, 400);
 }
 
 TEST_F(DialogFixture, CloseButtonEndsTheDialog) {
-  desk.ScheduleAt(100, [&] { EXPECT_TRUE(desk.CloseModal()); });
+  desk.Clock().ScheduleAt(100, [&] { EXPECT_TRUE(desk.Screen().CloseModal()); });
   desk.ShowModal(params);
-  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kClosed);
-  EXPECT_FALSE(desk.ClickModalOk());
+  EXPECT_EQ(desk.Screen().Modals()[0].End, SimScreen::ModalEnd::kClosed);
+  EXPECT_FALSE(desk.Screen().ClickModalOk());
 }
 
 }  // namespace

@@ -83,23 +83,23 @@ LiveRun PlayLive(std::uint64_t seed, const table::ScriptOptions& options, Folder
   std::unique_ptr<RecordingPlatform> recorder;
   Platform* platform = &desktop;
   if (writer != nullptr) {
-    recorder =
-        std::make_unique<RecordingPlatform>(desktop, *writer, [&desktop] { return desktop.Now(); });
+    recorder = std::make_unique<RecordingPlatform>(desktop, *writer,
+                                                   [&desktop] { return desktop.Clock().Now(); });
     platform = recorder.get();
   }
   TForm1 form(*platform);
   if (recorder) recorder->SetColumnsReader([&form] { return form.Display.Shown(); });
   form.Create();
   LiveObserver observer(form);
-  desktop.SetClient(&observer);
+  desktop.Clock().SetClient(&observer);
   SimulatedGame game(desktop, 754, 683);
   const std::vector<Event> script = table::MakeScript(seed, options);
   game.Schedule(script, 1000);
   if (stage) stage(desktop, game);
-  desktop.RunUntil(1000 + script.back().Time + tail_ms);
+  desktop.Clock().RunUntil(1000 + script.back().Time + tail_ms);
   if (recorder) recorder->Finish();
   return LiveRun{observer.States, form.Display.Shown(), game.Table().Expected(),
-                 desktop.TotalCaptures()};
+                 desktop.Screen().TotalCaptures()};
 }
 
 TallyColumns FromTruth(const table::Truth& truth) {
@@ -157,15 +157,19 @@ TEST(ReplayRoundTest, WindowMovedCoveredAndHiddenReplaysAsLive) {
   // recorder must write down for the replay to see what the counter saw.
   const Stage stage = [](SimDesktop& desktop, SimulatedGame& game) {
     const WindowHandle table = game.Window();
-    desktop.ScheduleAt(9000, [&desktop, table] { desktop.MoveWindowBy(table, 40, -20); });
-    desktop.ScheduleAt(16000, [&desktop] {
-      const WindowHandle cover = desktop.AddWindow({583, 334, 783, 434}, MakeColour(90, 90, 90));
-      desktop.ScheduleAfter(1000, [&desktop, cover] { desktop.DestroyWindow(cover); });
+    desktop.Clock().ScheduleAt(
+        9000, [&desktop, table] { desktop.Screen().MoveWindowBy(table, 40, -20); });
+    desktop.Clock().ScheduleAt(16000, [&desktop] {
+      const WindowHandle cover =
+          desktop.Screen().AddWindow({583, 334, 783, 434}, MakeColour(90, 90, 90));
+      desktop.Clock().ScheduleAfter(1000,
+                                    [&desktop, cover] { desktop.Screen().DestroyWindow(cover); });
     });
-    desktop.ScheduleAt(24000, [&desktop, table] { desktop.SetWindowVisible(table, false); });
-    desktop.ScheduleAt(25500, [&desktop, table] {
-      desktop.SetWindowVisible(table, true);
-      desktop.MoveWindowBy(table, -30, 10);
+    desktop.Clock().ScheduleAt(
+        24000, [&desktop, table] { desktop.Screen().SetWindowVisible(table, false); });
+    desktop.Clock().ScheduleAt(25500, [&desktop, table] {
+      desktop.Screen().SetWindowVisible(table, true);
+      desktop.Screen().MoveWindowBy(table, -30, 10);
     });
   };
   const fs::path folder = FreshFolder("moves");
@@ -189,9 +193,9 @@ TEST(ReplayRoundTest, WindowResizedMidRoundReplaysAsLive) {
   // The table grows between two plays: the strips move inside the window,
   // and the replay forgets the pictures of the old size.
   const Stage stage = [](SimDesktop& desktop, SimulatedGame& game) {
-    desktop.ScheduleAt(21000, [&desktop, &game] {
+    desktop.Clock().ScheduleAt(21000, [&desktop, &game] {
       game.Table().Resize(820, 720);
-      desktop.ResizeWindow(game.Window(), 820, 720);
+      desktop.Screen().ResizeWindow(game.Window(), 820, 720);
     });
   };
   const fs::path folder = FreshFolder("resized");
@@ -458,9 +462,12 @@ TEST(ReplaySkipTest, SkippingIdleRoundsGivesTheSameReplayAsEveryTick) {
   // table that moves, is covered and hides.
   const Stage moves = [](SimDesktop& desktop, SimulatedGame& game) {
     const WindowHandle table = game.Window();
-    desktop.ScheduleAt(9000, [&desktop, table] { desktop.MoveWindowBy(table, 40, -20); });
-    desktop.ScheduleAt(24000, [&desktop, table] { desktop.SetWindowVisible(table, false); });
-    desktop.ScheduleAt(25500, [&desktop, table] { desktop.SetWindowVisible(table, true); });
+    desktop.Clock().ScheduleAt(
+        9000, [&desktop, table] { desktop.Screen().MoveWindowBy(table, 40, -20); });
+    desktop.Clock().ScheduleAt(
+        24000, [&desktop, table] { desktop.Screen().SetWindowVisible(table, false); });
+    desktop.Clock().ScheduleAt(
+        25500, [&desktop, table] { desktop.Screen().SetWindowVisible(table, true); });
   };
   const struct {
     std::uint64_t Seed;

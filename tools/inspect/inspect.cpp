@@ -349,11 +349,11 @@ Reading Inspect(const PixelImage& picture, const Options& options) {
 
   // The picture is the screen; a window picture is a window filling it.
   SimDesktop desktop(picture.Width(), picture.Height());
-  const WindowHandle window = desktop.AddWindow(*window_rect);
-  desktop.SetWindowPainter(window,
-                           [&picture, at = *window_rect](const Rect& area, PixelImage& out) {
-                             Blit(picture, out, -(at.Left + area.Left), -(at.Top + area.Top));
-                           });
+  const WindowHandle window = desktop.Screen().AddWindow(*window_rect);
+  desktop.Screen().SetWindowPainter(
+      window, [&picture, at = *window_rect](const Rect& area, PixelImage& out) {
+        Blit(picture, out, -(at.Left + area.Left), -(at.Top + area.Top));
+      });
 
   Rect game_rect;
   if (!FindWindow(desktop, game_rect, r)) return r;
