@@ -257,25 +257,30 @@ class SceneWindow {
 // clock.
 class Scene {
  public:
-  Scene(SimDesktop& desktop, const Recording& recording, ReplayResult& result)
-      : desktop_(desktop), recording_(recording), result_(result), pictures_(recording) {}
+  // `clock` is stopped when a picture cannot be read.
+  Scene(SimScreen& screen, SimClock& clock, const Recording& recording, ReplayResult& result)
+      : screen_(screen),
+        clock_(clock),
+        recording_(recording),
+        result_(result),
+        pictures_(recording) {}
 
   void Apply(std::size_t index) {
     const IndexLine& line = recording_.Lines[index];
     switch (line.Kind) {
       case LineKind::kScreen:
-        desktop_.Screen().SetScreenSize(line.Width, line.Height);
+        screen_.SetScreenSize(line.Width, line.Height);
         break;
       case LineKind::kWindow:
         PlaceWindow(line);
         break;
       case LineKind::kNone:
         for (auto& [id, window] : windows_)
-          desktop_.Screen().SetWindowVisible(window->Handle, false);
+          screen_.SetWindowVisible(window->Handle, false);
         break;
       case LineKind::kGone:
         if (const auto it = windows_.find(line.Window); it != windows_.end()) {
-          desktop_.Screen().DestroyWindow(it->second->Handle);
+          screen_.DestroyWindow(it->second->Handle);
           windows_.erase(it);
         }
         break;
@@ -294,9 +299,9 @@ class Scene {
     auto& window = windows_[line.Window];
     if (!window) {
       window = std::make_unique<SceneWindow>(tiles_);
-      window->Handle = desktop_.Screen().AddWindow(line.Bounds, kUnseenBackground);
+      window->Handle = screen_.AddWindow(line.Bounds, kUnseenBackground);
       SceneWindow* self = window.get();
-      desktop_.Screen().SetWindowCanvasPainter(
+      screen_.SetWindowCanvasPainter(
           window->Handle, [this, self](const Rect& area, PixelImage& canvas, int x, int y) {
             ++tiles_.Reads;
             self->Paint(area, canvas, x, y);
@@ -307,14 +312,14 @@ class Scene {
     // A window of a new size is drawn anew by its program: what it showed
     // before has no place in it any more.
     Rect old;
-    desktop_.GetWindowRect(window->Handle, old);
+    screen_.GetWindowRect(window->Handle, old);
     if (old.Right - old.Left != line.Bounds.Right - line.Bounds.Left ||
         old.Bottom - old.Top != line.Bounds.Bottom - line.Bounds.Top) {
       window->Clear();
     }
-    desktop_.Screen().SetWindowRect(window->Handle, line.Bounds);
-    desktop_.Screen().SetWindowVisible(window->Handle, true);
-    desktop_.Screen().RaiseWindow(window->Handle);
+    screen_.SetWindowRect(window->Handle, line.Bounds);
+    screen_.SetWindowVisible(window->Handle, true);
+    screen_.RaiseWindow(window->Handle);
   }
 
   // Past the cache's limit: every tile but those of the paint just made.
@@ -331,14 +336,15 @@ class Scene {
     std::shared_ptr<const PixelImage> pixels = pictures_.Take(index, error);
     if (!pixels) {
       if (!result_.Error) result_.Error = error;
-      desktop_.Quit();
+      clock_.Quit();
       return;
     }
     it->second->Show(std::move(pixels), line.X, line.Y);
     ++result_.Pictures;
   }
 
-  SimDesktop& desktop_;
+  SimScreen& screen_;
+  SimClock& clock_;
   const Recording& recording_;
   ReplayResult& result_;
   PictureStore pictures_;
@@ -381,7 +387,7 @@ Cause CauseOf(RunKind kind) {
 // how much more than its part a look copied); its count of a gone round's
 // unread cards is read only while the sight shows it. The form's hint, mark
 // and rendering follow from these, and a tick that changes them presents or
-// hands over a hint, which the desktop counts.
+// hands over a hint, which the screen counts.
 struct TickState {
   Round TrackerRound;
   Sight LastSight;
@@ -392,10 +398,9 @@ struct TickState {
   friend bool operator==(const TickState&, const TickState&) = default;
 };
 
-TickState StateOf(const TForm1& form, const SimDesktop& desktop) {
-  return TickState{form.Tracker.CurrentRound(),     form.Tracker.LastSight(),
-                   form.Tracker.GameRect(),         form.Display.Shown(),
-                   desktop.Screen().PresentCount(), desktop.Screen().HintUpdates()};
+TickState StateOf(const TForm1& form, const SimScreen& screen) {
+  return TickState{form.Tracker.CurrentRound(), form.Tracker.LastSight(), form.Tracker.GameRect(),
+                   form.Display.Shown(),        screen.PresentCount(),    screen.HintUpdates()};
 }
 
 // The idle skip. After each tick that made no event (the columns as they
@@ -411,20 +416,20 @@ TickState StateOf(const TForm1& form, const SimDesktop& desktop) {
 // rounds as end before the next line is due and before the replay's end.
 class IdleSkip {
  public:
-  IdleSkip(SimDesktop& desktop, std::int64_t end_time, ReplayResult& result)
-      : desktop_(desktop), end_time_(end_time), result_(result) {}
+  IdleSkip(SimClock& clock, std::int64_t end_time, ReplayResult& result)
+      : clock_(clock), end_time_(end_time), result_(result) {}
 
   // After a tick: `state` the tick state it left, `eventless` when it made
   // no event.
   void AfterTick(bool eventless, const TickState& state) {
-    if (!eventless || desktop_.Clock().PendingScheduled() != pending_) {
+    if (!eventless || clock_.PendingScheduled() != pending_) {
       marks_.clear();
-      pending_ = desktop_.Clock().PendingScheduled();
+      pending_ = clock_.PendingScheduled();
       if (!eventless) return;
     }
-    Mark mark{state, desktop_.Clock().TimerPhases(), desktop_.Clock().Now(), {}};
+    Mark mark{state, clock_.TimerPhases(), clock_.Now(), {}};
     for (const SimClock::TimerPhase& phase : mark.Phases)
-      mark.Fires[phase.Id] = desktop_.Clock().TimerFires(phase.Id);
+      mark.Fires[phase.Id] = clock_.TimerFires(phase.Id);
     for (const Mark& earlier : marks_) {
       if (earlier.Phases != mark.Phases || !(earlier.State == mark.State)) continue;
       Jump(earlier, mark);
@@ -452,18 +457,18 @@ class IdleSkip {
     // The round's ticks fire at or before its end, and a timer due at the
     // same time as a line gives way to the line: the shifted rounds must
     // end before the next line and no later than the end.
-    const std::int64_t last = std::min(desktop_.Clock().NextScheduledTime() - 1, end_time_);
+    const std::int64_t last = std::min(clock_.NextScheduledTime() - 1, end_time_);
     if (last < to.Time) return;
     const std::int64_t rounds = (last - to.Time) / period;
     if (rounds < 1) return;
     std::map<int, int> fires;
     for (const auto& [id, n] : to.Fires)
       fires[id] = static_cast<int>((n - from.Fires.at(id)) * rounds);
-    desktop_.Clock().SkipAhead(period * rounds, fires);
+    clock_.SkipAhead(period * rounds, fires);
     result_.SkippedTime += period * rounds;
   }
 
-  SimDesktop& desktop_;
+  SimClock& clock_;
   std::int64_t end_time_;
   ReplayResult& result_;
   std::size_t pending_ = 0;
@@ -490,7 +495,7 @@ class TickObserver : public PlatformClient {
       ++UnreadOf(result_.Unread, card.Where);
     if (skip_ != nullptr) {
       skip_->AfterTick(after == before && unread.empty() && !desktop_.Clock().QuitRequested(),
-                       StateOf(form_, desktop_));
+                       StateOf(form_, desktop_.Screen()));
     }
     if (after == before && unread.empty()) return;
     if (after != before) result_.States.push_back(after);
@@ -674,7 +679,7 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
   SimDesktop desktop(recording.ScreenWidth, recording.ScreenHeight);
   // The ticks wait at many looks; nothing here reads those waits back.
   desktop.Clock().KeepSleeps(false);
-  Scene scene(desktop, recording, result);
+  Scene scene(desktop.Screen(), desktop.Clock(), recording, result);
 
   // Every line is scheduled before the form starts its timers: a picture
   // recorded at the time of a tick is on the screen when that tick looks,
@@ -695,7 +700,7 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
 
   TForm1 form(desktop);
   form.Create();
-  IdleSkip skip(desktop, result.EndTime, result);
+  IdleSkip skip(desktop.Clock(), result.EndTime, result);
   const bool every_tick = !options.SkipIdleTicks || std::getenv("QV_REPLAY_EVERY_TICK") != nullptr;
   TickObserver observer(form, desktop, result, every_tick ? nullptr : &skip);
   desktop.Clock().SetClient(&observer);
@@ -715,7 +720,7 @@ std::optional<std::vector<PixelImage>> ScreenAt(const Recording& recording, std:
                                                 const std::vector<Rect>& rects, ReadError& error) {
   ReplayResult result;
   SimDesktop desktop(recording.ScreenWidth, recording.ScreenHeight);
-  Scene scene(desktop, recording, result);
+  Scene scene(desktop.Screen(), desktop.Clock(), recording, result);
   for (std::size_t i = 0; i < recording.Lines.size() && recording.Lines[i].Time <= time; ++i) {
     scene.Apply(i);
     if (result.Error) {

@@ -41,15 +41,15 @@ std::vector<std::string> AsText(const PixelImage& image) {
 
 // Records what the desktop delivers; a handler may be set per timer.
 struct Recorder : PlatformClient {
-  explicit Recorder(SimDesktop& d) : desk(d) {}
+  explicit Recorder(const SimClock& c) : clock(c) {}
   void OnTimer(int id) override {
-    fires.emplace_back(desk.Clock().Now(), id);
+    fires.emplace_back(clock.Now(), id);
     if (auto it = handlers.find(id); it != handlers.end()) it->second();
   }
   void OnMainWindowClick(int x, int y) override { clicks.emplace_back(x, y); }
   void OnMainWindowClose() override { ++closes; }
 
-  SimDesktop& desk;
+  const SimClock& clock;
   std::vector<std::pair<SimTime, int>> fires;
   std::map<int, std::function<void()>> handlers;
   std::vector<std::pair<int, int>> clicks;
@@ -58,117 +58,124 @@ struct Recorder : PlatformClient {
 
 // --- Windows -------------------------------------------------------------------
 
-TEST(SimDesktopWindows, FrontWindowAnswersWindowFromPointAndRaisingChangesIt) {
-  SimDesktop desk(100, 100);
-  const WindowHandle back = desk.Screen().AddWindow({0, 0, 50, 50});
-  const WindowHandle front = desk.Screen().AddWindow({20, 20, 70, 70});
-  EXPECT_EQ(desk.WindowFromPoint(30, 30), front);
-  EXPECT_EQ(desk.WindowFromPoint(10, 10), back);
-  EXPECT_EQ(desk.WindowFromPoint(60, 60), front);
-  EXPECT_EQ(desk.WindowFromPoint(80, 80), kNoWindow);
-  EXPECT_EQ(desk.WindowFromPoint(50, 10), kNoWindow);  // Right is one past
+TEST(SimScreenWindows, FrontWindowAnswersWindowFromPointAndRaisingChangesIt) {
+  SimClock clock;
+  SimScreen screen(clock, 100, 100);
+  const WindowHandle back = screen.AddWindow({0, 0, 50, 50});
+  const WindowHandle front = screen.AddWindow({20, 20, 70, 70});
+  EXPECT_EQ(screen.WindowFromPoint(30, 30), front);
+  EXPECT_EQ(screen.WindowFromPoint(10, 10), back);
+  EXPECT_EQ(screen.WindowFromPoint(60, 60), front);
+  EXPECT_EQ(screen.WindowFromPoint(80, 80), kNoWindow);
+  EXPECT_EQ(screen.WindowFromPoint(50, 10), kNoWindow);  // Right is one past
 
-  desk.Screen().RaiseWindow(back);
-  EXPECT_EQ(desk.WindowFromPoint(30, 30), back);
-  desk.Screen().LowerWindow(back);
-  EXPECT_EQ(desk.WindowFromPoint(30, 30), front);
+  screen.RaiseWindow(back);
+  EXPECT_EQ(screen.WindowFromPoint(30, 30), back);
+  screen.LowerWindow(back);
+  EXPECT_EQ(screen.WindowFromPoint(30, 30), front);
 }
 
-TEST(SimDesktopWindows, TopmostWindowsStayAboveNewOnes) {
-  SimDesktop desk(100, 100);
-  const WindowHandle pinned = desk.Screen().AddWindow({0, 0, 50, 50});
-  desk.Screen().SetWindowTopmost(pinned, true);
-  const WindowHandle later = desk.Screen().AddWindow({0, 0, 50, 50});
-  desk.Screen().RaiseWindow(later);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), pinned);
-  EXPECT_EQ(desk.Screen().TopLevelWindows(), (std::vector<WindowHandle>{pinned, later}));
-  desk.Screen().SetWindowTopmost(pinned, false);
-  desk.Screen().RaiseWindow(later);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), later);
+TEST(SimScreenWindows, TopmostWindowsStayAboveNewOnes) {
+  SimClock clock;
+  SimScreen screen(clock, 100, 100);
+  const WindowHandle pinned = screen.AddWindow({0, 0, 50, 50});
+  screen.SetWindowTopmost(pinned, true);
+  const WindowHandle later = screen.AddWindow({0, 0, 50, 50});
+  screen.RaiseWindow(later);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), pinned);
+  EXPECT_EQ(screen.TopLevelWindows(), (std::vector<WindowHandle>{pinned, later}));
+  screen.SetWindowTopmost(pinned, false);
+  screen.RaiseWindow(later);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), later);
 }
 
-TEST(SimDesktopWindows, HiddenAndDisabledWindowsArePassedOver) {
-  SimDesktop desk(100, 100);
-  const WindowHandle back = desk.Screen().AddWindow({0, 0, 50, 50});
-  const WindowHandle front = desk.Screen().AddWindow({0, 0, 50, 50});
-  desk.Screen().SetWindowVisible(front, false);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), back);
-  EXPECT_TRUE(desk.IsWindow(front));
-  EXPECT_FALSE(desk.IsWindowVisible(front));
-  desk.Screen().SetWindowVisible(front, true);
-  desk.Screen().SetWindowEnabled(front, false);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), back);
-  EXPECT_TRUE(desk.IsWindowVisible(front));
-  desk.Screen().SetWindowVisible(back, false);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), kNoWindow);
+TEST(SimScreenWindows, HiddenAndDisabledWindowsArePassedOver) {
+  SimClock clock;
+  SimScreen screen(clock, 100, 100);
+  const WindowHandle back = screen.AddWindow({0, 0, 50, 50});
+  const WindowHandle front = screen.AddWindow({0, 0, 50, 50});
+  screen.SetWindowVisible(front, false);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), back);
+  EXPECT_TRUE(screen.IsWindow(front));
+  EXPECT_FALSE(screen.IsWindowVisible(front));
+  screen.SetWindowVisible(front, true);
+  screen.SetWindowEnabled(front, false);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), back);
+  EXPECT_TRUE(screen.IsWindowVisible(front));
+  screen.SetWindowVisible(back, false);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), kNoWindow);
 }
 
-TEST(SimDesktopWindows, ChildWindowsAreReportedAndMoveWithTheirParent) {
-  SimDesktop desk(200, 200);
-  const WindowHandle parent = desk.Screen().AddWindow({10, 10, 110, 110});
-  const WindowHandle child = desk.Screen().AddChildWindow(parent, {20, 30, 60, 70});
-  const WindowHandle grandchild = desk.Screen().AddChildWindow(child, {0, 0, 10, 10});
-  EXPECT_EQ(desk.Screen().ParentOf(child), parent);
+TEST(SimScreenWindows, ChildWindowsAreReportedAndMoveWithTheirParent) {
+  SimClock clock;
+  SimScreen screen(clock, 200, 200);
+  const WindowHandle parent = screen.AddWindow({10, 10, 110, 110});
+  const WindowHandle child = screen.AddChildWindow(parent, {20, 30, 60, 70});
+  const WindowHandle grandchild = screen.AddChildWindow(child, {0, 0, 10, 10});
+  EXPECT_EQ(screen.ParentOf(child), parent);
 
   Rect r;
-  ASSERT_TRUE(desk.GetWindowRect(child, r));
+  ASSERT_TRUE(screen.GetWindowRect(child, r));
   EXPECT_EQ(r, (Rect{30, 40, 70, 80}));
-  EXPECT_EQ(desk.WindowFromPoint(35, 55), child);
-  EXPECT_EQ(desk.WindowFromPoint(32, 42), grandchild);
-  EXPECT_EQ(desk.WindowFromPoint(15, 15), parent);
+  EXPECT_EQ(screen.WindowFromPoint(35, 55), child);
+  EXPECT_EQ(screen.WindowFromPoint(32, 42), grandchild);
+  EXPECT_EQ(screen.WindowFromPoint(15, 15), parent);
 
-  desk.Screen().MoveWindowBy(parent, 5, -5);
-  ASSERT_TRUE(desk.GetWindowRect(grandchild, r));
+  screen.MoveWindowBy(parent, 5, -5);
+  ASSERT_TRUE(screen.GetWindowRect(grandchild, r));
   EXPECT_EQ(r, (Rect{35, 35, 45, 45}));
 
   // A hidden child is passed over; the parent shows through.
-  desk.Screen().SetWindowVisible(child, false);
-  EXPECT_EQ(desk.WindowFromPoint(40, 50), parent);
-  EXPECT_FALSE(desk.IsWindowVisible(grandchild));  // an ancestor is hidden
-  desk.Screen().SetWindowVisible(child, true);
-  desk.Screen().SetWindowVisible(parent, false);
-  EXPECT_FALSE(desk.IsWindowVisible(child));
-  EXPECT_EQ(desk.WindowFromPoint(40, 50), kNoWindow);
+  screen.SetWindowVisible(child, false);
+  EXPECT_EQ(screen.WindowFromPoint(40, 50), parent);
+  EXPECT_FALSE(screen.IsWindowVisible(grandchild));  // an ancestor is hidden
+  screen.SetWindowVisible(child, true);
+  screen.SetWindowVisible(parent, false);
+  EXPECT_FALSE(screen.IsWindowVisible(child));
+  EXPECT_EQ(screen.WindowFromPoint(40, 50), kNoWindow);
 }
 
-TEST(SimDesktopWindows, ChildOutsideItsParentIsNotHit) {
-  SimDesktop desk(200, 200);
-  const WindowHandle parent = desk.Screen().AddWindow({0, 0, 50, 50});
-  desk.Screen().AddChildWindow(parent, {40, 40, 80, 80});
-  EXPECT_EQ(desk.WindowFromPoint(60, 60), kNoWindow);
+TEST(SimScreenWindows, ChildOutsideItsParentIsNotHit) {
+  SimClock clock;
+  SimScreen screen(clock, 200, 200);
+  const WindowHandle parent = screen.AddWindow({0, 0, 50, 50});
+  screen.AddChildWindow(parent, {40, 40, 80, 80});
+  EXPECT_EQ(screen.WindowFromPoint(60, 60), kNoWindow);
 }
 
-TEST(SimDesktopWindows, DestroyedHandlesAreGoneAndNeverReused) {
-  SimDesktop desk(100, 100);
-  const WindowHandle parent = desk.Screen().AddWindow({0, 0, 50, 50});
-  const WindowHandle child = desk.Screen().AddChildWindow(parent, {0, 0, 10, 10});
-  ASSERT_TRUE(desk.Screen().DestroyWindow(parent));
-  EXPECT_FALSE(desk.IsWindow(parent));
-  EXPECT_FALSE(desk.IsWindow(child));
-  EXPECT_FALSE(desk.IsWindowVisible(parent));
+TEST(SimScreenWindows, DestroyedHandlesAreGoneAndNeverReused) {
+  SimClock clock;
+  SimScreen screen(clock, 100, 100);
+  const WindowHandle parent = screen.AddWindow({0, 0, 50, 50});
+  const WindowHandle child = screen.AddChildWindow(parent, {0, 0, 10, 10});
+  ASSERT_TRUE(screen.DestroyWindow(parent));
+  EXPECT_FALSE(screen.IsWindow(parent));
+  EXPECT_FALSE(screen.IsWindow(child));
+  EXPECT_FALSE(screen.IsWindowVisible(parent));
   Rect r{1, 2, 3, 4};
-  EXPECT_FALSE(desk.GetWindowRect(parent, r));
+  EXPECT_FALSE(screen.GetWindowRect(parent, r));
   EXPECT_EQ(r, (Rect{1, 2, 3, 4}));
-  EXPECT_FALSE(desk.Screen().DestroyWindow(parent));
-  EXPECT_EQ(desk.Screen().AddChildWindow(parent, {0, 0, 1, 1}), kNoWindow);
-  const WindowHandle next = desk.Screen().AddWindow({0, 0, 50, 50});
+  EXPECT_FALSE(screen.DestroyWindow(parent));
+  EXPECT_EQ(screen.AddChildWindow(parent, {0, 0, 1, 1}), kNoWindow);
+  const WindowHandle next = screen.AddWindow({0, 0, 50, 50});
   EXPECT_NE(next, parent);
   EXPECT_NE(next, child);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), next);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), next);
 }
 
 // --- Capture -----------------------------------------------------------------------
 
-TEST(SimDesktopCapture, ComposesWindowsInZOrderAndIsBlackBeyondTheScreen) {
-  SimDesktop desk(8, 4);
-  desk.Screen().SetDesktopColour(kDesk);
-  desk.Screen().AddWindow({1, 0, 5, 3}, kA);
-  const WindowHandle b = desk.Screen().AddWindow({3, 1, 7, 4}, kB);
-  desk.Screen().AddChildWindow(b, {2, 0, 6, 1}, kC);  // reaches beyond its parent: clipped
-  desk.Screen().AddWindow({0, 0, 8, 4}, kD, false);   // hidden: shows nothing
+TEST(SimScreenCapture, ComposesWindowsInZOrderAndIsBlackBeyondTheScreen) {
+  SimClock clock;
+  SimScreen screen(clock, 8, 4);
+  screen.SetDesktopColour(kDesk);
+  screen.AddWindow({1, 0, 5, 3}, kA);
+  const WindowHandle b = screen.AddWindow({3, 1, 7, 4}, kB);
+  screen.AddChildWindow(b, {2, 0, 6, 1}, kC);  // reaches beyond its parent: clipped
+  screen.AddWindow({0, 0, 8, 4}, kD, false);   // hidden: shows nothing
 
   PixelImage shot(3, 3);
-  desk.CaptureScreenRect({-1, -1, 9, 5}, shot);
+  screen.CaptureScreenRect({-1, -1, 9, 5}, shot);
   EXPECT_EQ(AsText(shot), (std::vector<std::string>{
                               "##########",
                               "#.AAAA...#",
@@ -182,43 +189,45 @@ TEST(SimDesktopCapture, ComposesWindowsInZOrderAndIsBlackBeyondTheScreen) {
 // A window that covers the whole copy hides everything below it, so what the
 // target held before (here, a copy of the same size) never shows through;
 // windows above it and a hidden window over all still count as they should.
-TEST(SimDesktopCapture, ACoveringWindowHidesWhatLiesBelowAndWhatTheTargetHeld) {
-  SimDesktop desk(10, 6);
-  desk.Screen().SetDesktopColour(kDesk);
-  desk.Screen().AddWindow({0, 0, 10, 6}, kA);
-  const WindowHandle covering = desk.Screen().AddWindow({1, 1, 9, 5}, kB);
-  desk.Screen().AddWindow({3, 2, 5, 3}, kC);
-  desk.Screen().AddWindow({0, 0, 10, 6}, kD, false);  // hidden
+TEST(SimScreenCapture, ACoveringWindowHidesWhatLiesBelowAndWhatTheTargetHeld) {
+  SimClock clock;
+  SimScreen screen(clock, 10, 6);
+  screen.SetDesktopColour(kDesk);
+  screen.AddWindow({0, 0, 10, 6}, kA);
+  const WindowHandle covering = screen.AddWindow({1, 1, 9, 5}, kB);
+  screen.AddWindow({3, 2, 5, 3}, kC);
+  screen.AddWindow({0, 0, 10, 6}, kD, false);  // hidden
 
   const std::vector<std::string> expected = {"BBBBBB", "BCCBBB", "BBBBBB"};
   PixelImage shot(6, 3, kD);
-  desk.CaptureScreenRect({2, 1, 8, 4}, shot);
+  screen.CaptureScreenRect({2, 1, 8, 4}, shot);
   EXPECT_EQ(AsText(shot), expected);
   PixelImage fresh;
-  desk.CaptureScreenRect({2, 1, 8, 4}, fresh);
+  screen.CaptureScreenRect({2, 1, 8, 4}, fresh);
   EXPECT_EQ(AsText(fresh), expected);
   // One row more reaches past the covering window: the window below shows.
-  desk.CaptureScreenRect({2, 1, 8, 5}, shot);
+  screen.CaptureScreenRect({2, 1, 8, 5}, shot);
   EXPECT_EQ(AsText(shot)[3], "BBBBBB");
-  desk.CaptureScreenRect({2, 2, 8, 6}, shot);
+  screen.CaptureScreenRect({2, 2, 8, 6}, shot);
   EXPECT_EQ(AsText(shot)[3], "AAAAAA");
   // A copy reaching past the screen's edge is black there, covered or not.
-  desk.Screen().MoveWindowBy(covering, -1, -1);
-  desk.CaptureScreenRect({-1, 0, 5, 1}, shot);
+  screen.MoveWindowBy(covering, -1, -1);
+  screen.CaptureScreenRect({-1, 0, 5, 1}, shot);
   EXPECT_EQ(AsText(shot)[0], "#BBBBB");
 }
 
-TEST(SimDesktopCapture, PicturesAndPaintersGiveTheWindowContent) {
-  SimDesktop desk(6, 3);
-  desk.Screen().SetDesktopColour(kDesk);
-  const WindowHandle pictured = desk.Screen().AddWindow({0, 0, 3, 3}, kA);
+TEST(SimScreenCapture, PicturesAndPaintersGiveTheWindowContent) {
+  SimClock clock;
+  SimScreen screen(clock, 6, 3);
+  screen.SetDesktopColour(kDesk);
+  const WindowHandle pictured = screen.AddWindow({0, 0, 3, 3}, kA);
   PixelImage picture(2, 2, kB);
   picture.SetPixel(1, 1, kC);
-  desk.Screen().SetWindowPixels(pictured, picture);
+  screen.SetWindowPixels(pictured, picture);
 
-  const WindowHandle painted = desk.Screen().AddWindow({2, 0, 6, 3}, kA);
+  const WindowHandle painted = screen.AddWindow({2, 0, 6, 3}, kA);
   std::vector<Rect> asked;
-  desk.Screen().SetWindowPainter(painted, [&](const Rect& area, PixelImage& out) {
+  screen.SetWindowPainter(painted, [&](const Rect& area, PixelImage& out) {
     asked.push_back(area);
     // Columns of the window alternate C and D; the background stays in row 0.
     for (int y = 0; y < out.Height(); ++y) {
@@ -228,218 +237,220 @@ TEST(SimDesktopCapture, PicturesAndPaintersGiveTheWindowContent) {
     }
   });
   PixelImage shot;
-  desk.CaptureScreenRect({0, 0, 6, 3}, shot);
+  screen.CaptureScreenRect({0, 0, 6, 3}, shot);
   EXPECT_EQ(AsText(shot), (std::vector<std::string>{
                               "BBAAAA",
                               "BCCDCD",
                               "AACDCD",
                           }));
-  desk.CaptureScreenRect({3, 1, 9, 2}, shot);
+  screen.CaptureScreenRect({3, 1, 9, 2}, shot);
   EXPECT_EQ(AsText(shot), (std::vector<std::string>{"DCD###"}));
   // Only the part that can show is asked for.
   EXPECT_EQ(asked, (std::vector<Rect>{{0, 0, 4, 3}, {1, 1, 4, 2}}));
 }
 
-TEST(SimDesktopCapture, CanvasPainterDrawsStraightOntoTheCapture) {
-  SimDesktop desk(6, 3);
-  desk.Screen().SetDesktopColour(kDesk);
-  desk.Screen().AddWindow({0, 0, 3, 3}, kA);
-  const WindowHandle painted = desk.Screen().AddWindow({2, 0, 6, 3}, kA);
+TEST(SimScreenCapture, CanvasPainterDrawsStraightOntoTheCapture) {
+  SimClock clock;
+  SimScreen screen(clock, 6, 3);
+  screen.SetDesktopColour(kDesk);
+  screen.AddWindow({0, 0, 3, 3}, kA);
+  const WindowHandle painted = screen.AddWindow({2, 0, 6, 3}, kA);
   std::vector<std::pair<Rect, std::pair<int, int>>> asked;
   // Columns of the window alternate C and D.
-  desk.Screen().SetWindowCanvasPainter(
-      painted, [&](const Rect& area, PixelImage& canvas, int x, int y) {
-        asked.push_back({area, {x, y}});
-        for (int row = area.Top; row < area.Bottom; ++row) {
-          for (int column = area.Left; column < area.Right; ++column) {
-            canvas.SetPixel(x + column - area.Left, y + row - area.Top, column % 2 == 0 ? kC : kD);
-          }
-        }
-      });
+  screen.SetWindowCanvasPainter(painted, [&](const Rect& area, PixelImage& canvas, int x, int y) {
+    asked.push_back({area, {x, y}});
+    for (int row = area.Top; row < area.Bottom; ++row) {
+      for (int column = area.Left; column < area.Right; ++column) {
+        canvas.SetPixel(x + column - area.Left, y + row - area.Top, column % 2 == 0 ? kC : kD);
+      }
+    }
+  });
   // It goes before a plain painter.
-  desk.Screen().SetWindowPainter(painted, [](const Rect&, PixelImage& out) { out.SetSize(0, 0); });
+  screen.SetWindowPainter(painted, [](const Rect&, PixelImage& out) { out.SetSize(0, 0); });
   PixelImage shot;
-  desk.CaptureScreenRect({0, 0, 6, 3}, shot);
+  screen.CaptureScreenRect({0, 0, 6, 3}, shot);
   EXPECT_EQ(AsText(shot), (std::vector<std::string>{"AACDCD", "AACDCD", "AACDCD"}));
-  desk.CaptureScreenPart({1, 0, 9, 3}, {3, 1, 8, 2}, shot);
+  screen.CaptureScreenPart({1, 0, 9, 3}, {3, 1, 8, 2}, shot);
   EXPECT_EQ(AsText(shot)[1], "###CD###");  // the part only, the screen ending at 6
   EXPECT_EQ(asked, (std::vector<std::pair<Rect, std::pair<int, int>>>{{{0, 0, 4, 3}, {2, 0}},
                                                                       {{2, 1, 4, 2}, {3, 1}}}));
 }
 
-TEST(SimDesktopCapture, ReversedOrEmptyRectGivesAnEmptyImage) {
-  SimDesktop desk(10, 10);
+TEST(SimScreenCapture, ReversedOrEmptyRectGivesAnEmptyImage) {
+  SimClock clock;
+  SimScreen screen(clock, 10, 10);
   PixelImage shot(4, 4);
-  desk.CaptureScreenRect({5, 5, 2, 8}, shot);
+  screen.CaptureScreenRect({5, 5, 2, 8}, shot);
   EXPECT_TRUE(shot.Empty());
-  desk.CaptureScreenRect({5, 5, 5, 8}, shot);
+  screen.CaptureScreenRect({5, 5, 5, 8}, shot);
   EXPECT_TRUE(shot.Empty());
-  EXPECT_EQ(desk.Screen().TotalCaptures(), 2);
+  EXPECT_EQ(screen.TotalCaptures(), 2);
 }
 
-TEST(SimDesktopCapture, ResolutionChangeMovesTheScreenEdge) {
-  SimDesktop desk(4, 1);
-  desk.Screen().SetDesktopColour(kDesk);
-  desk.Screen().AddWindow({0, 0, 10, 1}, kA);
+TEST(SimScreenCapture, ResolutionChangeMovesTheScreenEdge) {
+  SimClock clock;
+  SimScreen screen(clock, 4, 1);
+  screen.SetDesktopColour(kDesk);
+  screen.AddWindow({0, 0, 10, 1}, kA);
   PixelImage shot;
-  desk.CaptureScreenRect({0, 0, 6, 1}, shot);
+  screen.CaptureScreenRect({0, 0, 6, 1}, shot);
   EXPECT_EQ(AsText(shot)[0], "AAAA##");
-  desk.Screen().SetScreenSize(5, 1);
-  EXPECT_EQ(desk.ScreenWidth(), 5);
-  desk.CaptureScreenRect({0, 0, 6, 1}, shot);
+  screen.SetScreenSize(5, 1);
+  EXPECT_EQ(screen.ScreenWidth(), 5);
+  screen.CaptureScreenRect({0, 0, 6, 1}, shot);
   EXPECT_EQ(AsText(shot)[0], "AAAAA#");
 }
 
 // --- Clock and timers ----------------------------------------------------------------
 
-TEST(SimDesktopClock, TimersFireOnTheirIntervalsInDueOrder) {
-  SimDesktop desk;
-  Recorder rec(desk);
-  desk.Clock().SetClient(&rec);
-  desk.SetTimer(1, 100);
-  desk.SetTimer(2, 150);
-  desk.Clock().RunFor(450);
+TEST(SimClock, TimersFireOnTheirIntervalsInDueOrder) {
+  SimClock clock;
+  Recorder rec(clock);
+  clock.SetClient(&rec);
+  clock.SetTimer(1, 100);
+  clock.SetTimer(2, 150);
+  clock.RunFor(450);
   EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{
                            {100, 1}, {150, 2}, {200, 1}, {300, 2}, {300, 1}, {400, 1}, {450, 2}}));
   // At 300 timer 2 goes first: it was re-armed at 150, timer 1 only at 200.
-  EXPECT_EQ(desk.Clock().Now(), 450);
-  EXPECT_EQ(desk.Clock().TimerFires(1), 4);
-  desk.KillTimer(1);
-  desk.Clock().RunFor(150);
+  EXPECT_EQ(clock.Now(), 450);
+  EXPECT_EQ(clock.TimerFires(1), 4);
+  clock.KillTimer(1);
+  clock.RunFor(150);
   EXPECT_EQ(rec.fires.back(), (std::pair<SimTime, int>{600, 2}));
-  EXPECT_EQ(desk.Clock().TimerFires(1), 4);
+  EXPECT_EQ(clock.TimerFires(1), 4);
 }
 
-TEST(SimDesktopClock, EqualTimesRunInSchedulingOrder) {
-  SimDesktop desk;
-  Recorder rec(desk);
-  desk.Clock().SetClient(&rec);
+TEST(SimClock, EqualTimesRunInSchedulingOrder) {
+  SimClock clock;
+  Recorder rec(clock);
+  clock.SetClient(&rec);
   std::vector<std::string> order;
-  desk.Clock().ScheduleAt(100, [&] { order.push_back("early event"); });
-  desk.SetTimer(1, 100);
+  clock.ScheduleAt(100, [&] { order.push_back("early event"); });
+  clock.SetTimer(1, 100);
   rec.handlers[1] = [&] { order.push_back("timer"); };
-  desk.Clock().ScheduleAt(100, [&] { order.push_back("late event"); });
-  const int cancelled = desk.Clock().ScheduleAt(100, [&] { order.push_back("cancelled"); });
-  EXPECT_TRUE(desk.Clock().CancelScheduled(cancelled));
-  desk.Clock().RunUntil(100);
+  clock.ScheduleAt(100, [&] { order.push_back("late event"); });
+  const int cancelled = clock.ScheduleAt(100, [&] { order.push_back("cancelled"); });
+  EXPECT_TRUE(clock.CancelScheduled(cancelled));
+  clock.RunUntil(100);
   EXPECT_EQ(order, (std::vector<std::string>{"early event", "timer", "late event"}));
-  EXPECT_EQ(desk.Clock().PendingScheduled(), 0u);
+  EXPECT_EQ(clock.PendingScheduled(), 0u);
 }
 
-TEST(SimDesktopClock, SleepBlocksAndLateTimerExpiriesCoalesce) {
-  SimDesktop desk;
-  Recorder rec(desk);
-  desk.Clock().SetClient(&rec);
-  desk.SetTimer(1, 100);
+TEST(SimClock, SleepBlocksAndLateTimerExpiriesCoalesce) {
+  SimClock clock;
+  Recorder rec(clock);
+  clock.SetClient(&rec);
+  clock.SetTimer(1, 100);
   bool first = true;
   rec.handlers[1] = [&] {
-    if (first) desk.Sleep(250);  // blocks through the expiries at 200 and 300
+    if (first) clock.Sleep(250);  // blocks through the expiries at 200 and 300
     first = false;
   };
-  desk.Clock().RunFor(500);
+  clock.RunFor(500);
   EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{{100, 1}, {350, 1}, {450, 1}}));
-  ASSERT_EQ(desk.Clock().Sleeps().size(), 1u);
-  EXPECT_EQ(desk.Clock().Sleeps()[0].At, 100);
-  EXPECT_EQ(desk.Clock().Sleeps()[0].Milliseconds, 250u);
+  ASSERT_EQ(clock.Sleeps().size(), 1u);
+  EXPECT_EQ(clock.Sleeps()[0].At, 100);
+  EXPECT_EQ(clock.Sleeps()[0].Milliseconds, 250u);
 }
 
-TEST(SimDesktopClock, SleepsAreKeptUnlessToldNot) {
-  SimDesktop desk;
-  desk.Sleep(10);
-  desk.Clock().KeepSleeps(false);
-  EXPECT_TRUE(desk.Clock().Sleeps().empty());  // what was kept goes too
-  desk.Sleep(20);
-  EXPECT_TRUE(desk.Clock().Sleeps().empty());
-  EXPECT_EQ(desk.Clock().Now(), 30);  // the clock moves all the same
-  desk.Clock().KeepSleeps(true);
-  desk.Sleep(5);
-  ASSERT_EQ(desk.Clock().Sleeps().size(), 1u);
-  EXPECT_EQ(desk.Clock().Sleeps()[0].At, 30);
+TEST(SimClock, SleepsAreKeptUnlessToldNot) {
+  SimClock clock;
+  clock.Sleep(10);
+  clock.KeepSleeps(false);
+  EXPECT_TRUE(clock.Sleeps().empty());  // what was kept goes too
+  clock.Sleep(20);
+  EXPECT_TRUE(clock.Sleeps().empty());
+  EXPECT_EQ(clock.Now(), 30);  // the clock moves all the same
+  clock.KeepSleeps(true);
+  clock.Sleep(5);
+  ASSERT_EQ(clock.Sleeps().size(), 1u);
+  EXPECT_EQ(clock.Sleeps()[0].At, 30);
 }
 
-// Two desktops run the same handlers, one of them skipping whole rounds:
+// Two clocks run the same handlers, one of them skipping whole rounds:
 // from the skip on, both fire the same timers at the same times, counts
 // included, up to a scheduled event that neither skips.
-TEST(SimDesktopClock, SkippingWholeRoundsKeepsEveryTimerOnItsOwnTimes) {
-  const auto start = [](SimDesktop& desk, Recorder& rec) {
-    desk.Clock().SetClient(&rec);
-    desk.SetTimer(1, 100);
-    desk.SetTimer(2, 150);
+TEST(SimClock, SkippingWholeRoundsKeepsEveryTimerOnItsOwnTimes) {
+  const auto start = [](SimClock& clock, Recorder& rec) {
+    clock.SetClient(&rec);
+    clock.SetTimer(1, 100);
+    clock.SetTimer(2, 150);
     // Timer 1 waits 30 ms at every tick, so timer 2 falls behind its grid.
-    rec.handlers[1] = [&desk] { desk.Sleep(30); };
-    desk.Clock().ScheduleAt(10'000, [] {});
+    rec.handlers[1] = [&clock] { clock.Sleep(30); };
+    clock.ScheduleAt(10'000, [] {});
   };
-  SimDesktop played;
+  SimClock played;
   Recorder played_rec(played);
   start(played, played_rec);
-  SimDesktop skipped;
+  SimClock skipped;
   Recorder skipped_rec(skipped);
   start(skipped, skipped_rec);
 
   // Both run a while, then the phases at 900 come back 300 later.
-  played.Clock().RunUntil(900);
-  skipped.Clock().RunUntil(900);
-  const std::vector<SimClock::TimerPhase> phases = skipped.Clock().TimerPhases();
+  played.RunUntil(900);
+  skipped.RunUntil(900);
+  const std::vector<SimClock::TimerPhase> phases = skipped.TimerPhases();
   ASSERT_EQ(phases.size(), 2u);
   EXPECT_EQ(phases[0].Id, 1);
   EXPECT_EQ(phases[0].Interval, 100u);
-  skipped.Clock().RunUntil(1200);
-  ASSERT_EQ(skipped.Clock().TimerPhases(), phases);
-  EXPECT_EQ(skipped.Clock().NextScheduledTime(), 10'000);
+  skipped.RunUntil(1200);
+  ASSERT_EQ(skipped.TimerPhases(), phases);
+  EXPECT_EQ(skipped.NextScheduledTime(), 10'000);
   // 20 rounds of 300 ms, 3 and 2 firings each.
   skipped_rec.fires.clear();
-  const SimTime at = skipped.Clock().Now();  // the tick at 1200 waited past it
-  skipped.Clock().SkipAhead(20 * 300, {{1, 60}, {2, 40}});
-  EXPECT_EQ(skipped.Clock().Now(), at + 6000);
-  EXPECT_EQ(skipped.Clock().TimerPhases(), phases);
-  played.Clock().RunUntil(7200);
+  const SimTime at = skipped.Now();  // the tick at 1200 waited past it
+  skipped.SkipAhead(20 * 300, {{1, 60}, {2, 40}});
+  EXPECT_EQ(skipped.Now(), at + 6000);
+  EXPECT_EQ(skipped.TimerPhases(), phases);
+  played.RunUntil(7200);
   played_rec.fires.clear();
-  played.Clock().RunUntil(12'000);
-  skipped.Clock().RunUntil(12'000);
+  played.RunUntil(12'000);
+  skipped.RunUntil(12'000);
   EXPECT_EQ(skipped_rec.fires, played_rec.fires);
-  EXPECT_EQ(skipped.Clock().TimerFires(1), played.Clock().TimerFires(1));
-  EXPECT_EQ(skipped.Clock().TimerFires(2), played.Clock().TimerFires(2));
-  EXPECT_EQ(skipped.Clock().PendingScheduled(), 0u);
-  EXPECT_EQ(skipped.Clock().NextScheduledTime(), std::numeric_limits<SimTime>::max());
+  EXPECT_EQ(skipped.TimerFires(1), played.TimerFires(1));
+  EXPECT_EQ(skipped.TimerFires(2), played.TimerFires(2));
+  EXPECT_EQ(skipped.PendingScheduled(), 0u);
+  EXPECT_EQ(skipped.NextScheduledTime(), std::numeric_limits<SimTime>::max());
 }
 
-TEST(SimDesktopClock, SleepOutsideTheLoopFiresNothingAndRunsNothing) {
-  SimDesktop desk;
-  Recorder rec(desk);
-  desk.Clock().SetClient(&rec);
-  desk.SetTimer(1, 100);
+TEST(SimClock, SleepOutsideTheLoopFiresNothingAndRunsNothing) {
+  SimClock clock;
+  Recorder rec(clock);
+  clock.SetClient(&rec);
+  clock.SetTimer(1, 100);
   bool ran = false;
-  desk.Clock().ScheduleAt(50, [&] { ran = true; });
-  desk.Sleep(1000);
-  EXPECT_EQ(desk.Clock().Now(), 1000);
+  clock.ScheduleAt(50, [&] { ran = true; });
+  clock.Sleep(1000);
+  EXPECT_EQ(clock.Now(), 1000);
   EXPECT_TRUE(rec.fires.empty());
   EXPECT_FALSE(ran);
   // The loop then catches up: the event, and the timer once, not ten times.
-  desk.Clock().RunFor(0);
+  clock.RunFor(0);
   EXPECT_TRUE(ran);
   EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{{1000, 1}}));
 }
 
-TEST(SimDesktopClock, RunEndsAtQuitOrEndTimeOrWhenIdle) {
-  SimDesktop desk;
-  Recorder rec(desk);
-  desk.Clock().SetClient(&rec);
-  EXPECT_EQ(desk.Run(), 0);  // nothing could ever happen
-  EXPECT_EQ(desk.Clock().Now(), 0);
+TEST(SimClock, RunEndsAtQuitOrEndTimeOrWhenIdle) {
+  SimClock clock;
+  Recorder rec(clock);
+  clock.SetClient(&rec);
+  EXPECT_EQ(clock.Run(), 0);  // nothing could ever happen
+  EXPECT_EQ(clock.Now(), 0);
 
-  desk.SetTimer(1, 100);
+  clock.SetTimer(1, 100);
   rec.handlers[1] = [&] {
-    if (desk.Clock().Now() == 300) desk.Quit();
+    if (clock.Now() == 300) clock.Quit();
   };
-  desk.Run();
-  EXPECT_EQ(desk.Clock().Now(), 300);
-  EXPECT_EQ(desk.Clock().QuitCount(), 1);
-  EXPECT_FALSE(desk.Clock().QuitRequested());
+  clock.Run();
+  EXPECT_EQ(clock.Now(), 300);
+  EXPECT_EQ(clock.QuitCount(), 1);
+  EXPECT_FALSE(clock.QuitRequested());
 
-  desk.Clock().SetRunEndTime(1000);
-  desk.Run();
-  EXPECT_EQ(desk.Clock().Now(), 1000);
-  EXPECT_EQ(desk.Clock().TimerFires(1), 10);
+  clock.SetRunEndTime(1000);
+  clock.Run();
+  EXPECT_EQ(clock.Now(), 1000);
+  EXPECT_EQ(clock.TimerFires(1), 10);
 }
 
 // --- Main window and dialogs ----------------------------------------------------------
@@ -454,7 +465,7 @@ MainWindowParams SmallWindow() {
 
 TEST(SimDesktopMainWindow, IsAShownTopmostWindowWithItsClientPixels) {
   SimDesktop desk(100, 100);
-  Recorder rec(desk);
+  Recorder rec(desk.Clock());
   desk.CreateMainWindow(SmallWindow(), &rec);
   const WindowHandle main = desk.Screen().MainWindow();
   EXPECT_FALSE(desk.IsWindowVisible(main));  // hidden until placed
@@ -476,7 +487,7 @@ TEST(SimDesktopMainWindow, IsAShownTopmostWindowWithItsClientPixels) {
 
 TEST(SimDesktopMainWindow, PresentInsideAHandlerIsPaintedWhenTheHandlerReturns) {
   SimDesktop desk(100, 100);
-  Recorder rec(desk);
+  Recorder rec(desk.Clock());
   desk.CreateMainWindow(SmallWindow(), &rec);
   desk.PlaceMainWindowTopmost(0, 0);
   desk.PresentMainWindow(PixelImage(10, 10, kA));
@@ -499,7 +510,7 @@ TEST(SimDesktopMainWindow, PresentInsideAHandlerIsPaintedWhenTheHandlerReturns) 
 
 TEST(SimDesktopMainWindow, ClicksAndCloseReachTheClient) {
   SimDesktop desk(100, 100);
-  Recorder rec(desk);
+  Recorder rec(desk.Clock());
   desk.CreateMainWindow(SmallWindow(), &rec);
   EXPECT_FALSE(desk.Screen().ClickMainWindow(1, 1));  // not shown yet
   desk.PlaceMainWindowTopmost(20, 0);
@@ -516,7 +527,7 @@ TEST(SimDesktopMainWindow, ClicksAndCloseReachTheClient) {
 // the main window shows: not on its frame, not under a window in front.
 TEST(SimDesktopMainWindow, HintAreaAnswersTheHandOnlyWhereTheMainWindowShows) {
   SimDesktop desk(200, 100);
-  Recorder rec(desk);
+  Recorder rec(desk.Clock());
   EXPECT_EQ(desk.DisplayScalePercent(), 100);
   desk.Screen().SetDisplayScalePercent(150);
   EXPECT_EQ(desk.DisplayScalePercent(), 150);
@@ -556,7 +567,7 @@ struct DialogFixture : ::testing::Test {
     desk.SetTimer(1, 100);
   }
   SimDesktop desk{200, 100};
-  Recorder rec{desk};
+  Recorder rec{desk.Clock()};
   PixelImage client{40, 40, kD};
   ModalParams params;
 };
