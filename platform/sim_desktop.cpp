@@ -45,11 +45,14 @@ bool SimDesktop::GetWindowRect(WindowHandle window, Rect& rect) {
   return screen_.GetWindowRect(window, rect);
 }
 
-void SimDesktop::CaptureScreenRect(const Rect& rect, PixelImage& target) {
+void SimDesktop::CaptureScreenRect(const Rect& rect, PixelImage& target, ScreenCopyOf what) {
+  (void)what;
   screen_.CaptureScreenRect(rect, target);
 }
 
-void SimDesktop::CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) {
+void SimDesktop::CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target,
+                                   ScreenCopyOf what) {
+  (void)what;
   screen_.CaptureScreenPart(rect, part, target);
 }
 

@@ -45,9 +45,11 @@ class SimDesktop : public Platform {
   bool IsWindowMinimised(WindowHandle window) override;
   DpiAwareness WindowDpiAwareness(WindowHandle window) override;
   bool GetWindowRect(WindowHandle window, Rect& rect) override;
-  void CaptureScreenRect(const Rect& rect, PixelImage& target) override;
+  // The screen's copies, whatever they are of.
+  void CaptureScreenRect(const Rect& rect, PixelImage& target, ScreenCopyOf what) override;
   // Paints only the part: the rest of the target is left as it was.
-  void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) override;
+  void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target,
+                         ScreenCopyOf what) override;
   // The main window's events go to `client`, through the clock.
   void CreateMainWindow(const MainWindowParams& params, PlatformClient* client) override;
   void PlaceMainWindowTopmost(int x, int y) override;

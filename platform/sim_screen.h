@@ -127,7 +127,8 @@ class SimScreen {
 
   // --- Screen copies ---------------------------------------------------------
 
-  // As Platform's. What a copy is of does not change what it copies.
+  // As Platform's, whose copies also say what they are of: the screen
+  // copies the same pixels whatever that is.
   void CaptureScreenRect(const Rect& rect, PixelImage& target);
   // Paints only the part: the rest of the target is left as it was.
   void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target);

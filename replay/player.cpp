@@ -730,7 +730,7 @@ std::optional<std::vector<PixelImage>> ScreenAt(const Recording& recording, std:
   }
   std::vector<PixelImage> shots(rects.size());
   for (std::size_t i = 0; i < rects.size(); ++i)
-    desktop.CaptureScreenRect(rects[i], shots[i]);
+    desktop.Screen().CaptureScreenRect(rects[i], shots[i]);
   return shots;
 }
 

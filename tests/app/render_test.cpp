@@ -214,7 +214,7 @@ TEST_F(RenderTest, ThePlatformGetsWhatIsRendered) {
   Rect rect;
   ASSERT_TRUE(desktop_.GetWindowRect(desktop_.Screen().MainWindow(), rect));
   PixelImage screen;
-  desktop_.CaptureScreenRect(
+  desktop_.Screen().CaptureScreenRect(
       {rect.Left + SimScreen::kClientLeft, rect.Top + SimScreen::kClientTop,
        rect.Right - SimScreen::kFrameBorder, rect.Bottom - SimScreen::kFrameBorder},
       screen);

@@ -481,7 +481,7 @@ TEST(SimDesktopMainWindow, IsAShownTopmostWindowWithItsClientPixels) {
   desk.PresentMainWindow(PixelImage(10, 10, kC));
   EXPECT_EQ(desk.Screen().PresentCount(), 1);
   PixelImage shot;
-  desk.CaptureScreenRect({63, 37, 73, 47}, shot);  // the client area: 3 right, 27 down
+  desk.Screen().CaptureScreenRect({63, 37, 73, 47}, shot);  // the client area: 3 right, 27 down
   EXPECT_EQ(shot, PixelImage(10, 10, kC));
 }
 
@@ -497,14 +497,14 @@ TEST(SimDesktopMainWindow, PresentInsideAHandlerIsPaintedWhenTheHandlerReturns) 
   rec.handlers[1] = [&] {
     desk.PresentMainWindow(PixelImage(10, 10, kB));
     desk.Sleep(200);
-    desk.CaptureScreenRect(client, during);
+    desk.Screen().CaptureScreenRect(client, during);
     desk.KillTimer(1);
   };
   desk.Clock().RunFor(100);
   EXPECT_EQ(during, PixelImage(10, 10, kA));
   EXPECT_EQ(desk.Screen().MainWindowClient(), PixelImage(10, 10, kB));
   PixelImage after;
-  desk.CaptureScreenRect(client, after);
+  desk.Screen().CaptureScreenRect(client, after);
   EXPECT_EQ(after, PixelImage(10, 10, kB));
 }
 

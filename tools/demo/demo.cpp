@@ -52,7 +52,7 @@ void SaveWindow(SimDesktop& desktop, WindowHandle window, const std::string& pat
   Rect rect;
   if (!desktop.GetWindowRect(window, rect)) return;
   PixelImage picture;
-  desktop.CaptureScreenRect(rect, picture);
+  desktop.Screen().CaptureScreenRect(rect, picture);
   if (WritePng(path, picture)) std::printf("   saved %s\n", path.c_str());
 }
 

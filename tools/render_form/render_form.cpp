@@ -88,7 +88,7 @@ PixelImage Grab(qv::SimDesktop& desktop, qv::WindowHandle window, qv::resources:
   qv::Rect rect;
   desktop.GetWindowRect(window, rect);
   PixelImage pixels;
-  desktop.CaptureScreenRect(rect, pixels);
+  desktop.Screen().CaptureScreenRect(rect, pixels);
   const int top = qv::SimScreen::kFrameBorder;
   const Colour bar = pixels.Pixel(top + 1, top + 1);
   int text_x = top + 6;
