@@ -3,7 +3,8 @@
 // the same columns, change by change, as the live counter did. Also: the
 // recorder changes nothing the counter does, a recording that stops (size
 // limit, a write that fails) leaves the counter counting, and an unchanged
-// screen adds nothing to the folder.
+// screen adds nothing to the folder, and each copy goes in under what it is
+// of.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "capture/strips.h"
 #include "platform/sim_desktop.h"
 #include "replay/folder_writer.h"
 #include "replay/player.h"
@@ -232,6 +234,71 @@ TEST(ReplayRoundTest, OnlyChangedStripsAreSaved) {
   for (const auto& entry : fs::directory_iterator(folder))
     pngs += entry.path().extension() == ".png";
   EXPECT_EQ(pngs, writer.PicturesWritten());
+}
+
+// A copy goes in under what its caller says it is of: a strip as that strip
+// of the window it is the strip of, also while another window lies at the
+// screen centre; anything else, and a strip of no known window, as a part
+// of the window at the centre; nothing of what lies outside that window.
+TEST(ReplayRoundTest, ACopyGoesInUnderWhatItIsOf) {
+  const Rect table_rect{306, 42, 1060, 725};  // 754 x 683, centred on 1366 x 768
+  enum class Copied { kHandStrip, kTableStrip, kBesideTheTable };
+  const struct {
+    const char* Name;
+    bool Covered;  // a small window lies at the screen centre
+    Copied Where;
+    ScreenCopyOf What;
+    const char* File;  // how the picture's file name ends; null for none
+  } kCases[] = {
+      {"hand strip", false, Copied::kHandStrip, ScreenCopyOf::kHandStrip, "-hand.png"},
+      {"table strip", false, Copied::kTableStrip, ScreenCopyOf::kTableStrip, "-table.png"},
+      {"table strip, centre covered", true, Copied::kTableStrip, ScreenCopyOf::kTableStrip,
+       "-table.png"},
+      {"table strip's place, other", false, Copied::kTableStrip, ScreenCopyOf::kOther, "-part.png"},
+      {"table strip's place, hand", false, Copied::kTableStrip, ScreenCopyOf::kHandStrip,
+       "-part.png"},
+      {"beside the table", false, Copied::kBesideTheTable, ScreenCopyOf::kOther, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    SimDesktop desktop(1366, 768);
+    const WindowHandle table = desktop.Screen().AddWindow(table_rect, MakeColour(20, 120, 40));
+    const fs::path folder = FreshFolder("copy-of-" + std::to_string(n++));
+    StdFileOutput files;
+    FolderWriter writer(files, folder.string());
+    RecordingPlatform recorder(desktop, writer, [&desktop] { return desktop.Clock().Now(); });
+    // The looks at the centre, as the counter's: the table first, then the
+    // cover when there is one.
+    Rect rect;
+    ASSERT_EQ(recorder.WindowFromPoint(683, 384), table);
+    ASSERT_TRUE(recorder.GetWindowRect(table, rect));
+    if (c.Covered) {
+      const WindowHandle cover = desktop.Screen().AddWindow({633, 334, 733, 434});
+      ASSERT_EQ(recorder.WindowFromPoint(683, 384), cover);
+      ASSERT_TRUE(recorder.GetWindowRect(cover, rect));
+    }
+    const Rect copied = c.Where == Copied::kHandStrip    ? HandStripRect(table_rect)
+                        : c.Where == Copied::kTableStrip ? TableStripRect(table_rect)
+                                                         : Rect{0, 0, 100, 100};
+    PixelImage pixels;
+    recorder.CaptureScreenRect(copied, pixels, c.What);
+    recorder.Finish();
+
+    std::vector<IndexLine> pictures;
+    for (const IndexLine& line : ReadBack(folder).Lines) {
+      if (line.Kind == LineKind::kPicture) pictures.push_back(line);
+    }
+    if (c.File == nullptr) {
+      EXPECT_TRUE(pictures.empty());
+      continue;
+    }
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_TRUE(pictures[0].File.ends_with(c.File)) << pictures[0].File;
+    EXPECT_EQ(pictures[0].Window, 1);  // the table's
+    EXPECT_EQ(pictures[0].X, copied.Left - table_rect.Left);
+    EXPECT_EQ(pictures[0].Y, copied.Top - table_rect.Top);
+  }
 }
 
 TEST(ReplayRoundTest, SizeLimitStopsTheRecordingNotTheCounter) {
