@@ -83,7 +83,7 @@ void CopyInto(const PixelImage& source, std::int64_t sx, std::int64_t sy, PixelI
   }
 }
 
-// A window with the frame of this desktop: outline, border, caption bar with
+// A window with the frame of this screen: outline, border, caption bar with
 // a close box, and the client pixels (face colour where they do not reach).
 PixelImage Framed(int outer_width, int outer_height, const PixelImage& client) {
   PixelImage out(std::max(outer_width, 0), std::max(outer_height, 0), kFaceColour);
@@ -493,6 +493,8 @@ void SimScreen::CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage
 }
 
 void SimScreen::CopyScreen(const Rect& rect, const Rect* part, PixelImage& target) {
+  // Every call counts as a copy, a refused one too, and leaves its
+  // rectangle.
   ++total_captures_;
   last_capture_ = rect;
   const std::int64_t width = std::int64_t{rect.Right} - rect.Left;
