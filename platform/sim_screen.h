@@ -43,7 +43,9 @@ class SimScreen {
   // painter paints every pixel of the area, background included.
   using CanvasPainter = std::function<void(const Rect& area, PixelImage& canvas, int x, int y)>;
 
-  // The clock runs the handlers of the clicks and tells when none runs.
+  // `clock` runs what the clicks deliver, as handlers, and says whether one
+  // runs now; its owner has it call ShowPresented whenever none runs (the
+  // desktop does).
   SimScreen(SimClock& clock, int screen_width, int screen_height);
   ~SimScreen();
   SimScreen(const SimScreen&) = delete;
