@@ -44,7 +44,7 @@ struct RecordedScene {
   SimDesktop desktop{1366, 768};
   DiscardingOutput files;
   replay::FolderWriter writer{files, "bench", ~std::uint64_t{0}};
-  replay::RecordingPlatform recorder{desktop, writer, [this] { return desktop.Now(); }};
+  replay::RecordingPlatform recorder{desktop, writer, [this] { return desktop.Clock().Now(); }};
   TForm1 form{recorder};
   SimulatedGame game{desktop, 754, 683};
   RecordedScene() {

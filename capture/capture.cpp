@@ -30,18 +30,22 @@ FoundWindow FindGameWindow(Platform& platform, WindowHandle asked_later) {
 
 void CaptureHandStrip(Platform& platform, const Rect& window_rect, PixelImage& colour_strip,
                       PixelImage& work_copy) {
-  platform.CaptureScreenRect(HandStripRect(window_rect), colour_strip);
+  platform.CaptureScreenRect(HandStripRect(window_rect), colour_strip, ScreenCopyOf::kHandStrip);
   work_copy = colour_strip;
 }
 
 void CaptureTableStrip(Platform& platform, const Rect& window_rect, PixelImage& colour_strip,
                        PixelImage& work_copy) {
-  platform.CaptureScreenRect(TableStripRect(window_rect), colour_strip);
+  platform.CaptureScreenRect(TableStripRect(window_rect), colour_strip, ScreenCopyOf::kTableStrip);
   work_copy = colour_strip;
 }
 
 Rect StripRect(Strip strip, const Rect& window_rect) {
   return strip == Strip::kHand ? HandStripRect(window_rect) : TableStripRect(window_rect);
+}
+
+ScreenCopyOf CopyOf(Strip strip) {
+  return strip == Strip::kHand ? ScreenCopyOf::kHandStrip : ScreenCopyOf::kTableStrip;
 }
 
 namespace {
@@ -126,7 +130,7 @@ void StripLook::Look(Platform& platform, const Rect& window_rect, const Rect& pa
     ++wider_looks_;
   }
   const Rect copied = wide ? from_top : Rect{0, p.Top, p.Right, p.Bottom};
-  platform.CaptureScreenPart(strip, copied, colour_strip);
+  platform.CaptureScreenPart(strip, copied, colour_strip, CopyOf(strip_));
   // A strip the platform refuses to copy (empty, absurdly large) comes back
   // empty, and so does its work copy.
   if (colour_strip.Width() != w || colour_strip.Height() != h) {
@@ -146,7 +150,7 @@ void StripLook::Look(Platform& platform, const Rect& window_rect, const Rect& pa
   }
   wide_looks_left_ = kWideLooksAfterOpenCarry;
   ++wider_looks_;
-  platform.CaptureScreenPart(strip, from_top, colour_strip);
+  platform.CaptureScreenPart(strip, from_top, colour_strip, CopyOf(strip_));
   BinarizePart(colour_strip, work_copy, from_top, 255);
   Finish(from_top, from_top, colour_strip, work_copy);
 }

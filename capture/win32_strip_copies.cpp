@@ -31,10 +31,10 @@ class StripCopies : public qv::PlatformClient {
 
   void OnTimer(int timer_id) override {
     if (timer_id == kHandTimer) {
-      platform_.CaptureScreenRect(hand_, hand_pixels_);
+      platform_.CaptureScreenRect(hand_, hand_pixels_, qv::ScreenCopyOf::kHandStrip);
       ++hand_copies_;
     } else if (timer_id == kTableTimer) {
-      platform_.CaptureScreenRect(table_, table_pixels_);
+      platform_.CaptureScreenRect(table_, table_pixels_, qv::ScreenCopyOf::kTableStrip);
       ++table_copies_;
     } else if (timer_id == kEndTimer) {
       platform_.Quit();

@@ -33,6 +33,15 @@ enum class DpiAwareness {
   kPerMonitorAware,
 };
 
+// What a screen copy is of: one of the game window's two strips, which the
+// capture knows it copies (a recorder files each copy under its strip), or
+// anything else.
+enum class ScreenCopyOf {
+  kOther,
+  kHandStrip,
+  kTableStrip,
+};
+
 struct MainWindowParams {
   std::wstring Caption;
   int OuterWidth = 0;  // outer size, border and caption included
@@ -77,16 +86,18 @@ class Platform {
   virtual bool GetWindowRect(WindowHandle window, Rect& rect) = 0;
 
   // The screen copy: target becomes (Right - Left) x (Bottom - Top) pixels of
-  // what the screen shows there, 24-bit. A reversed rect gives 0 x 0.
-  virtual void CaptureScreenRect(const Rect& rect, PixelImage& target) = 0;
+  // what the screen shows there, 24-bit. A reversed rect gives 0 x 0. `what`
+  // is what the caller copies; the pixels are the same whatever it says.
+  virtual void CaptureScreenRect(const Rect& rect, PixelImage& target, ScreenCopyOf what) = 0;
   // A copy of part of `rect`: target becomes its size as above, and the
   // pixels of `part` (target pixels, Right/Bottom one past, clipped to the
   // target) are what the screen shows there. The others are not copied where
   // the platform can help it: they keep what target held, or are black when
   // it had another size. This one copies the whole rectangle.
-  virtual void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) {
+  virtual void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target,
+                                 ScreenCopyOf what) {
     (void)part;
-    CaptureScreenRect(rect, target);
+    CaptureScreenRect(rect, target, what);
   }
 
   // Blocks the GUI thread: nothing is painted and no event is handled.

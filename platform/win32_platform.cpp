@@ -571,11 +571,14 @@ bool Win32Platform::GetWindowRect(WindowHandle window, Rect& rect) {
   return true;
 }
 
-void Win32Platform::CaptureScreenRect(const Rect& rect, PixelImage& target) {
+void Win32Platform::CaptureScreenRect(const Rect& rect, PixelImage& target, ScreenCopyOf what) {
+  (void)what;
   screen_copy_.Copy(rect, target);
 }
 
-void Win32Platform::CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) {
+void Win32Platform::CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target,
+                                      ScreenCopyOf what) {
+  (void)what;
   screen_copy_.CopyPart(rect, part, target);
 }
 

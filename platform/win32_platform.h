@@ -102,8 +102,9 @@ class Win32Platform : public Platform {
   // kUnknown before Windows 10 1607, which has no such question.
   DpiAwareness WindowDpiAwareness(WindowHandle window) override;
   bool GetWindowRect(WindowHandle window, Rect& rect) override;
-  void CaptureScreenRect(const Rect& rect, PixelImage& target) override;
-  void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) override;
+  void CaptureScreenRect(const Rect& rect, PixelImage& target, ScreenCopyOf what) override;
+  void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target,
+                         ScreenCopyOf what) override;
   void Sleep(std::uint32_t milliseconds) override;
   void SetTimer(int id, std::uint32_t interval_ms) override;
   void KillTimer(int id) override;

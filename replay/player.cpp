@@ -257,25 +257,30 @@ class SceneWindow {
 // clock.
 class Scene {
  public:
-  Scene(SimDesktop& desktop, const Recording& recording, ReplayResult& result)
-      : desktop_(desktop), recording_(recording), result_(result), pictures_(recording) {}
+  // `clock` is stopped when a picture cannot be read.
+  Scene(SimScreen& screen, SimClock& clock, const Recording& recording, ReplayResult& result)
+      : screen_(screen),
+        clock_(clock),
+        recording_(recording),
+        result_(result),
+        pictures_(recording) {}
 
   void Apply(std::size_t index) {
     const IndexLine& line = recording_.Lines[index].Line;
     switch (line.Kind) {
       case LineKind::kScreen:
-        desktop_.SetScreenSize(line.Width, line.Height);
+        screen_.SetScreenSize(line.Width, line.Height);
         break;
       case LineKind::kWindow:
         PlaceWindow(line);
         break;
       case LineKind::kNone:
         for (auto& [id, window] : windows_)
-          desktop_.SetWindowVisible(window->Handle, false);
+          screen_.SetWindowVisible(window->Handle, false);
         break;
       case LineKind::kGone:
         if (const auto it = windows_.find(line.Window); it != windows_.end()) {
-          desktop_.DestroyWindow(it->second->Handle);
+          screen_.DestroyWindow(it->second->Handle);
           windows_.erase(it);
         }
         break;
@@ -294,9 +299,9 @@ class Scene {
     auto& window = windows_[line.Window];
     if (!window) {
       window = std::make_unique<SceneWindow>(tiles_);
-      window->Handle = desktop_.AddWindow(line.Bounds, kUnseenBackground);
+      window->Handle = screen_.AddWindow(line.Bounds, kUnseenBackground);
       SceneWindow* self = window.get();
-      desktop_.SetWindowCanvasPainter(
+      screen_.SetWindowCanvasPainter(
           window->Handle, [this, self](const Rect& area, PixelImage& canvas, int x, int y) {
             ++tiles_.Reads;
             self->Paint(area, canvas, x, y);
@@ -307,14 +312,14 @@ class Scene {
     // A window of a new size is drawn anew by its program: what it showed
     // before has no place in it any more.
     Rect old;
-    desktop_.GetWindowRect(window->Handle, old);
+    screen_.GetWindowRect(window->Handle, old);
     if (old.Right - old.Left != line.Bounds.Right - line.Bounds.Left ||
         old.Bottom - old.Top != line.Bounds.Bottom - line.Bounds.Top) {
       window->Clear();
     }
-    desktop_.SetWindowRect(window->Handle, line.Bounds);
-    desktop_.SetWindowVisible(window->Handle, true);
-    desktop_.RaiseWindow(window->Handle);
+    screen_.SetWindowRect(window->Handle, line.Bounds);
+    screen_.SetWindowVisible(window->Handle, true);
+    screen_.RaiseWindow(window->Handle);
   }
 
   // Past the cache's limit: every tile but those of the paint just made.
@@ -331,14 +336,15 @@ class Scene {
     std::shared_ptr<const PixelImage> pixels = pictures_.Take(index, error);
     if (!pixels) {
       if (!result_.Error) result_.Error = error;
-      desktop_.Quit();
+      clock_.Quit();
       return;
     }
     it->second->Show(std::move(pixels), line.X, line.Y);
     ++result_.Pictures;
   }
 
-  SimDesktop& desktop_;
+  SimScreen& screen_;
+  SimClock& clock_;
   const Recording& recording_;
   ReplayResult& result_;
   PictureStore pictures_;
@@ -363,9 +369,9 @@ struct TickState {
   friend bool operator==(const TickState&, const TickState&) = default;
 };
 
-TickState StateOf(const TForm1& form, const SimDesktop& desktop) {
-  return TickState{form.Tracker.CurrentRound(), form.LastSight(),       form.Tracker.GameRect(),
-                   form.Display.Shown(),        desktop.PresentCount(), desktop.HintUpdates()};
+TickState StateOf(const TForm1& form, const SimScreen& screen) {
+  return TickState{form.Tracker.CurrentRound(), form.LastSight(),      form.Tracker.GameRect(),
+                   form.Display.Shown(),        screen.PresentCount(), screen.HintUpdates()};
 }
 
 // The idle skip. After each tick that made no event (the columns as they
@@ -381,20 +387,20 @@ TickState StateOf(const TForm1& form, const SimDesktop& desktop) {
 // rounds as end before the next line is due and before the replay's end.
 class IdleSkip {
  public:
-  IdleSkip(SimDesktop& desktop, std::int64_t end_time, ReplayResult& result)
-      : desktop_(desktop), end_time_(end_time), result_(result) {}
+  IdleSkip(SimClock& clock, std::int64_t end_time, ReplayResult& result)
+      : clock_(clock), end_time_(end_time), result_(result) {}
 
   // After a tick: `state` the tick state it left, `eventless` when it made
   // no event.
   void AfterTick(bool eventless, const TickState& state) {
-    if (!eventless || desktop_.PendingScheduled() != pending_) {
+    if (!eventless || clock_.PendingScheduled() != pending_) {
       marks_.clear();
-      pending_ = desktop_.PendingScheduled();
+      pending_ = clock_.PendingScheduled();
       if (!eventless) return;
     }
-    Mark mark{state, desktop_.TimerPhases(), desktop_.Now(), {}};
-    for (const SimDesktop::TimerPhase& phase : mark.Phases)
-      mark.Fires[phase.Id] = desktop_.TimerFires(phase.Id);
+    Mark mark{state, clock_.TimerPhases(), clock_.Now(), {}};
+    for (const SimClock::TimerPhase& phase : mark.Phases)
+      mark.Fires[phase.Id] = clock_.TimerFires(phase.Id);
     for (const Mark& earlier : marks_) {
       if (earlier.Phases != mark.Phases || !(earlier.State == mark.State)) continue;
       Jump(earlier, mark);
@@ -411,7 +417,7 @@ class IdleSkip {
 
   struct Mark {
     TickState State;
-    std::vector<SimDesktop::TimerPhase> Phases;
+    std::vector<SimClock::TimerPhase> Phases;
     std::int64_t Time = 0;
     std::map<int, int> Fires;
   };
@@ -422,18 +428,18 @@ class IdleSkip {
     // The round's ticks fire at or before its end, and a timer due at the
     // same time as a line gives way to the line: the shifted rounds must
     // end before the next line and no later than the end.
-    const std::int64_t last = std::min(desktop_.NextScheduledTime() - 1, end_time_);
+    const std::int64_t last = std::min(clock_.NextScheduledTime() - 1, end_time_);
     if (last < to.Time) return;
     const std::int64_t rounds = (last - to.Time) / period;
     if (rounds < 1) return;
     std::map<int, int> fires;
     for (const auto& [id, n] : to.Fires)
       fires[id] = static_cast<int>((n - from.Fires.at(id)) * rounds);
-    desktop_.SkipAhead(period * rounds, fires);
+    clock_.SkipAhead(period * rounds, fires);
     result_.SkippedTime += period * rounds;
   }
 
-  SimDesktop& desktop_;
+  SimClock& clock_;
   std::int64_t end_time_;
   ReplayResult& result_;
   std::size_t pending_ = 0;
@@ -448,7 +454,7 @@ class TickObserver : public PlatformClient {
       : form_(form), desktop_(desktop), result_(result), skip_(skip) {}
 
   void OnTimer(int timer_id) override {
-    const std::int64_t at = desktop_.Now();
+    const std::int64_t at = desktop_.Clock().Now();
     const TallyColumns before = form_.Display.Shown();
     ++result_.PlayedTicks;
     form_.OnTimer(timer_id);
@@ -470,8 +476,8 @@ class TickObserver : public PlatformClient {
     }
     const bool eventless = result_.Events.size() == first_event;
     if (skip_ != nullptr) {
-      skip_->AfterTick(eventless && after == before && !desktop_.QuitRequested(),
-                       StateOf(form_, desktop_));
+      skip_->AfterTick(eventless && after == before && !desktop_.Clock().QuitRequested(),
+                       StateOf(form_, desktop_.Screen()));
     }
     if (after != before) result_.States.push_back(after);
     if (eventless) return;
@@ -681,8 +687,8 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
   ReplayResult result;
   SimDesktop desktop(recording.ScreenWidth, recording.ScreenHeight);
   // The ticks wait at many looks; nothing here reads those waits back.
-  desktop.KeepSleeps(false);
-  Scene scene(desktop, recording, result);
+  desktop.Clock().KeepSleeps(false);
+  Scene scene(desktop.Screen(), desktop.Clock(), recording, result);
 
   // Every line is scheduled before the form starts its timers: a picture
   // recorded at the time of a tick is on the screen when that tick looks,
@@ -694,7 +700,7 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
       result.RecordedTimes.push_back(line.Time);
       continue;
     }
-    desktop.ScheduleAt(line.Time, [&scene, i] { scene.Apply(i); });
+    desktop.Clock().ScheduleAt(line.Time, [&scene, i] { scene.Apply(i); });
   }
 
   // A run that ended on its own ends here; one that was cut off gets a
@@ -703,16 +709,16 @@ ReplayResult Replay(const Recording& recording, const ReplayOptions& options) {
 
   TForm1 form(desktop);
   form.Create();
-  IdleSkip skip(desktop, result.EndTime, result);
+  IdleSkip skip(desktop.Clock(), result.EndTime, result);
   const bool every_tick = !options.SkipIdleTicks || std::getenv("QV_REPLAY_EVERY_TICK") != nullptr;
   TickObserver observer(form, desktop, result, every_tick ? nullptr : &skip);
-  desktop.SetClient(&observer);
+  desktop.Clock().SetClient(&observer);
   result.States.push_back(form.Display.Shown());
 
-  desktop.RunUntil(result.EndTime);
+  desktop.Clock().RunUntil(result.EndTime);
   result.Final = form.Display.Shown();
-  result.FastTicks = desktop.TimerFires(kTimer1Id);
-  result.SlowTicks = desktop.TimerFires(kTimer2Id);
+  result.FastTicks = desktop.Clock().TimerFires(kTimer1Id);
+  result.SlowTicks = desktop.Clock().TimerFires(kTimer2Id);
   result.FinalRound = form.Tracker.CurrentRound();
   result.FinalSight = form.LastSight();
   CompareWithRecorded(result, !recording.Ended);
@@ -723,7 +729,7 @@ std::optional<std::vector<PixelImage>> ScreenAt(const Recording& recording, std:
                                                 const std::vector<Rect>& rects, ReadError& error) {
   ReplayResult result;
   SimDesktop desktop(recording.ScreenWidth, recording.ScreenHeight);
-  Scene scene(desktop, recording, result);
+  Scene scene(desktop.Screen(), desktop.Clock(), recording, result);
   for (std::size_t i = 0; i < recording.Lines.size() && recording.Lines[i].Line.Time <= time; ++i) {
     scene.Apply(i);
     if (result.Error) {
@@ -733,7 +739,7 @@ std::optional<std::vector<PixelImage>> ScreenAt(const Recording& recording, std:
   }
   std::vector<PixelImage> shots(rects.size());
   for (std::size_t i = 0; i < rects.size(); ++i)
-    desktop.CaptureScreenRect(rects[i], shots[i]);
+    desktop.Screen().CaptureScreenRect(rects[i], shots[i]);
   return shots;
 }
 

@@ -77,33 +77,27 @@ void RecordingPlatform::NoteWindowRect(WindowHandle window, const Rect& rect, bo
   writer_.Write(line);
 }
 
-void RecordingPlatform::NoteCapture(const Rect& rect, const Rect& part, const PixelImage& pixels) {
+void RecordingPlatform::NoteCapture(const Rect& rect, const Rect& part, const PixelImage& pixels,
+                                    ScreenCopyOf what) {
   if (!writer_.Recording()) return;
-  // Which window's strip this is: the front window's first, then any other
-  // known window's; else a part of the front window.
-  const WindowSeen* owner = nullptr;
-  const char* tag = nullptr;
-  const auto match = [&](const WindowSeen& seen) {
-    if (!seen.BoundsWritten) return false;
-    if (HandStripRect(seen.Bounds) == rect) {
-      tag = "hand";
-    } else if (TableStripRect(seen.Bounds) == rect) {
-      tag = "table";
-    } else {
-      return false;
-    }
-    owner = &seen;
-    return true;
+  // A strip belongs to the window it lies in as that strip: the front
+  // window, or else another known window (the locked one, measured while
+  // another lies at the centre). Any other copy is a part of the front
+  // window.
+  const bool of_strip = what != ScreenCopyOf::kOther;
+  const Strip strip = what == ScreenCopyOf::kHandStrip ? Strip::kHand : Strip::kTable;
+  const auto strip_of = [&](const WindowSeen& seen) {
+    return of_strip && seen.BoundsWritten && StripRect(strip, seen.Bounds) == rect;
   };
   const WindowSeen* front = nullptr;
   for (const auto& [handle, seen] : windows_) {
     if (seen.Id == front_) front = &seen;
   }
-  if (front == nullptr || !match(*front)) {
-    for (const auto& [handle, seen] : windows_) {
-      if (match(seen)) break;
-    }
+  const WindowSeen* owner = front != nullptr && strip_of(*front) ? front : nullptr;
+  for (auto it = windows_.begin(); owner == nullptr && it != windows_.end(); ++it) {
+    if (strip_of(it->second)) owner = &it->second;
   }
+  const char* tag = strip == Strip::kHand ? "hand" : "table";
   if (owner == nullptr) {
     if (front == nullptr || !front->BoundsWritten) return;
     owner = front;
@@ -229,14 +223,15 @@ bool RecordingPlatform::GetWindowRect(WindowHandle window, Rect& rect) {
   return true;
 }
 
-void RecordingPlatform::CaptureScreenRect(const Rect& rect, PixelImage& target) {
-  inner_.CaptureScreenRect(rect, target);
-  NoteCapture(rect, Rect{0, 0, target.Width(), target.Height()}, target);
+void RecordingPlatform::CaptureScreenRect(const Rect& rect, PixelImage& target, ScreenCopyOf what) {
+  inner_.CaptureScreenRect(rect, target, what);
+  NoteCapture(rect, Rect{0, 0, target.Width(), target.Height()}, target, what);
 }
 
-void RecordingPlatform::CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) {
-  inner_.CaptureScreenPart(rect, part, target);
-  NoteCapture(rect, part, target);
+void RecordingPlatform::CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target,
+                                          ScreenCopyOf what) {
+  inner_.CaptureScreenPart(rect, part, target, what);
+  NoteCapture(rect, part, target, what);
 }
 
 void RecordingPlatform::Sleep(std::uint32_t milliseconds) {

@@ -45,8 +45,9 @@ class RecordingPlatform : public Platform {
   bool IsWindow(WindowHandle window) override;
   bool IsWindowVisible(WindowHandle window) override;
   bool GetWindowRect(WindowHandle window, Rect& rect) override;
-  void CaptureScreenRect(const Rect& rect, PixelImage& target) override;
-  void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target) override;
+  void CaptureScreenRect(const Rect& rect, PixelImage& target, ScreenCopyOf what) override;
+  void CaptureScreenPart(const Rect& rect, const Rect& part, PixelImage& target,
+                         ScreenCopyOf what) override;
   void Sleep(std::uint32_t milliseconds) override;
   void SetTimer(int id, std::uint32_t interval_ms) override;
   void KillTimer(int id) override;
@@ -81,8 +82,8 @@ class RecordingPlatform : public Platform {
   void NoteWindowRect(WindowHandle window, const Rect& rect, bool at_centre);
   WindowSeen& Known(WindowHandle window);
   // A copy of `part` (strip pixels, inside the copy) of the screen
-  // rectangle `rect`, whose pixels are `pixels`.
-  void NoteCapture(const Rect& rect, const Rect& part, const PixelImage& pixels);
+  // rectangle `rect`, whose pixels are `pixels`, of `what`.
+  void NoteCapture(const Rect& rect, const Rect& part, const PixelImage& pixels, ScreenCopyOf what);
 
   Platform& inner_;
   FolderWriter& writer_;

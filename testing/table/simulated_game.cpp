@@ -6,8 +6,8 @@ SimulatedGame::SimulatedGame(SimDesktop& desktop, int width, int height, int lef
     : desktop_(desktop), table_(width, height) {
   if (left == kCentred) left = (desktop.ScreenWidth() - width) / 2;
   if (top == kCentred) top = (desktop.ScreenHeight() - height) / 2;
-  window_ = desktop.AddWindow(Rect{left, top, left + width, top + height});
-  desktop.SetWindowPainter(
+  window_ = desktop.Screen().AddWindow(Rect{left, top, left + width, top + height});
+  desktop.Screen().SetWindowPainter(
       window_, [this](const Rect& area, PixelImage& out) { table_.DrawArea(area, out); });
 }
 
@@ -18,7 +18,7 @@ void SimulatedGame::ApplyNow(const Event& event) {
 void SimulatedGame::Schedule(const std::vector<Event>& script, SimTime start,
                              std::function<void(const Event&)> after_event) {
   for (const Event& event : script) {
-    desktop_.ScheduleAt(start + event.Time, [this, event, after_event] {
+    desktop_.Clock().ScheduleAt(start + event.Time, [this, event, after_event] {
       table_.Apply(event);
       if (after_event) after_event(event);
     });

@@ -79,20 +79,20 @@ TEST(AboutBoxTest, Picture) {
 TEST(AboutBoxTest, ClosesWithOkOrTheCloseBoxButNotElsewhere) {
   SimDesktop desktop;
   TAboutBox box(desktop);
-  desktop.ScheduleAfter(10, [&] {
-    EXPECT_FALSE(desktop.ClickModal(20, 20));  // on the banner
-    EXPECT_TRUE(desktop.ModalOpen());
-    desktop.ClickModal(98 + 37, 216 + 12);
+  desktop.Clock().ScheduleAfter(10, [&] {
+    EXPECT_FALSE(desktop.Screen().ClickModal(20, 20));  // on the banner
+    EXPECT_TRUE(desktop.Screen().ModalOpen());
+    desktop.Screen().ClickModal(98 + 37, 216 + 12);
   });
   box.ShowModal();
-  ASSERT_EQ(desktop.Modals().size(), 1u);
-  EXPECT_EQ(desktop.Modals()[0].End, SimDesktop::ModalEnd::kOk);
-  EXPECT_EQ(desktop.Modals()[0].Caption, L"关于");
+  ASSERT_EQ(desktop.Screen().Modals().size(), 1u);
+  EXPECT_EQ(desktop.Screen().Modals()[0].End, SimScreen::ModalEnd::kOk);
+  EXPECT_EQ(desktop.Screen().Modals()[0].Caption, L"关于");
 
-  desktop.ScheduleAfter(10, [&] { desktop.CloseModal(); });
+  desktop.Clock().ScheduleAfter(10, [&] { desktop.Screen().CloseModal(); });
   box.ShowModal();
-  ASSERT_EQ(desktop.Modals().size(), 2u);
-  EXPECT_EQ(desktop.Modals()[1].End, SimDesktop::ModalEnd::kClosed);
+  ASSERT_EQ(desktop.Screen().Modals().size(), 2u);
+  EXPECT_EQ(desktop.Screen().Modals()[1].End, SimScreen::ModalEnd::kClosed);
 }
 
 TEST(AboutBoxTest, OpensFromTheLockIconWhileTheTimersRun) {
@@ -108,24 +108,26 @@ TEST(AboutBoxTest, OpensFromTheLockIconWhileTheTimersRun) {
   int fast_before_ok = -1;
   int slow_before_ok = -1;
   bool timers_enabled_while_open = false;
-  desktop.ScheduleAt(500, [&] { EXPECT_TRUE(desktop.ClickMainWindow(lock_x, lock_y)); });
-  desktop.ScheduleAt(510, [&] {
-    EXPECT_TRUE(desktop.ModalOpen());
-    fast_at_open = desktop.TimerFires(kTimer1Id);
-    slow_at_open = desktop.TimerFires(kTimer2Id);
+  desktop.Clock().ScheduleAt(
+      500, [&] { EXPECT_TRUE(desktop.Screen().ClickMainWindow(lock_x, lock_y)); });
+  desktop.Clock().ScheduleAt(510, [&] {
+    EXPECT_TRUE(desktop.Screen().ModalOpen());
+    fast_at_open = desktop.Clock().TimerFires(kTimer1Id);
+    slow_at_open = desktop.Clock().TimerFires(kTimer2Id);
   });
-  desktop.ScheduleAt(1510, [&] {
-    fast_before_ok = desktop.TimerFires(kTimer1Id);
-    slow_before_ok = desktop.TimerFires(kTimer2Id);
-    timers_enabled_while_open = desktop.TimerEnabled(kTimer1Id) && desktop.TimerEnabled(kTimer2Id);
-    EXPECT_TRUE(desktop.ClickModalOk());
+  desktop.Clock().ScheduleAt(1510, [&] {
+    fast_before_ok = desktop.Clock().TimerFires(kTimer1Id);
+    slow_before_ok = desktop.Clock().TimerFires(kTimer2Id);
+    timers_enabled_while_open =
+        desktop.Clock().TimerEnabled(kTimer1Id) && desktop.Clock().TimerEnabled(kTimer2Id);
+    EXPECT_TRUE(desktop.Screen().ClickModalOk());
   });
-  desktop.RunUntil(2000);
+  desktop.Clock().RunUntil(2000);
 
-  ASSERT_EQ(desktop.Modals().size(), 1u);
-  EXPECT_EQ(desktop.Modals()[0].End, SimDesktop::ModalEnd::kOk);
-  EXPECT_EQ(desktop.Modals()[0].OpenedAt, 500);
-  EXPECT_EQ(desktop.Modals()[0].ClosedAt, 1510);
+  ASSERT_EQ(desktop.Screen().Modals().size(), 1u);
+  EXPECT_EQ(desktop.Screen().Modals()[0].End, SimScreen::ModalEnd::kOk);
+  EXPECT_EQ(desktop.Screen().Modals()[0].OpenedAt, 500);
+  EXPECT_EQ(desktop.Screen().Modals()[0].ClosedAt, 1510);
   EXPECT_TRUE(timers_enabled_while_open);
   // In that second both ticks ran underneath: 10 fast ticks and 6 or 7
   // slow ones.

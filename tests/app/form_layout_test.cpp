@@ -41,7 +41,7 @@ TEST(FormLayoutTest, StoredPlacesBeforeFormCreate) {
   EXPECT_EQ(form.Img_MoBan_GuiYi.Picture.Width(), 20);
   EXPECT_EQ(form.Img_MoBan_GuiYi.Picture.Height(), 20);
   EXPECT_EQ(form.Panel4.Color, MakeColour(0, 255, 255));
-  EXPECT_EQ(desktop.MainWindow(), kNoWindow);  // no window before Create
+  EXPECT_EQ(desktop.Screen().MainWindow(), kNoWindow);  // no window before Create
 }
 
 TEST(FormLayoutTest, ThreeColumnsAndDividers) {
@@ -64,8 +64,8 @@ TEST(FormLayoutTest, ThreeColumnsAndDividers) {
   EXPECT_EQ(form.OuterHeight, 372);
   EXPECT_EQ(form.ClientWidth, 264);
   EXPECT_EQ(form.ClientHeight, 342);
-  EXPECT_EQ(desktop.MainClientWidth(), 264);
-  EXPECT_EQ(desktop.MainClientHeight(), 342);
+  EXPECT_EQ(desktop.Screen().MainClientWidth(), 264);
+  EXPECT_EQ(desktop.Screen().MainClientHeight(), 342);
 }
 
 TEST(FormLayoutTest, StripImagesAndButtonLieOutsideTheVisibleClient) {
@@ -92,12 +92,12 @@ TEST(FormLayoutTest, PlacedTopmostAtTheTopRight) {
     TForm1 form(desktop);
     form.Create();
     Rect rect;
-    ASSERT_TRUE(desktop.GetWindowRect(desktop.MainWindow(), rect));
+    ASSERT_TRUE(desktop.GetWindowRect(desktop.Screen().MainWindow(), rect));
     EXPECT_EQ(rect, (Rect{c.expected_left, 10, c.expected_left + 270, 10 + 372}));
-    EXPECT_TRUE(desktop.IsWindowVisible(desktop.MainWindow()));
+    EXPECT_TRUE(desktop.IsWindowVisible(desktop.Screen().MainWindow()));
     // Another window opened later stays below it.
-    desktop.AddWindow({0, 0, c.screen_width, 768});
-    EXPECT_EQ(desktop.WindowFromPoint(c.expected_left + 100, 100), desktop.MainWindow());
+    desktop.Screen().AddWindow({0, 0, c.screen_width, 768});
+    EXPECT_EQ(desktop.WindowFromPoint(c.expected_left + 100, 100), desktop.Screen().MainWindow());
   }
 }
 
@@ -107,12 +107,12 @@ TEST(FormLayoutTest, TimersAtStart) {
   form.Create();
   EXPECT_EQ(form.Timer1.Interval(), 100u);
   EXPECT_EQ(form.Timer2.Interval(), 150u);
-  EXPECT_TRUE(desktop.TimerEnabled(kTimer1Id));
-  EXPECT_FALSE(desktop.TimerEnabled(kTimer2Id));
+  EXPECT_TRUE(desktop.Clock().TimerEnabled(kTimer1Id));
+  EXPECT_FALSE(desktop.Clock().TimerEnabled(kTimer2Id));
   form.Timer2.SetEnabled(true);
-  EXPECT_TRUE(desktop.TimerEnabled(kTimer2Id));
+  EXPECT_TRUE(desktop.Clock().TimerEnabled(kTimer2Id));
   form.Timer2.SetEnabled(false);
-  EXPECT_FALSE(desktop.TimerEnabled(kTimer2Id));
+  EXPECT_FALSE(desktop.Clock().TimerEnabled(kTimer2Id));
 }
 
 TEST(FormLayoutTest, TrackingStartedAndFirstPicturePresented) {
@@ -121,8 +121,8 @@ TEST(FormLayoutTest, TrackingStartedAndFirstPicturePresented) {
   form.Create();
   EXPECT_TRUE(form.Tracker.CurrentRound().RoundArmed);
   EXPECT_FALSE(form.Tracker.CurrentRound().HandRead);
-  ASSERT_GE(desktop.PresentCount(), 1);
-  EXPECT_EQ(desktop.MainWindowClient(), form.RenderClient());
+  ASSERT_GE(desktop.Screen().PresentCount(), 1);
+  EXPECT_EQ(desktop.Screen().MainWindowClient(), form.RenderClient());
   ASSERT_NE(form.AboutBox, nullptr);
 }
 
@@ -131,10 +131,10 @@ TEST(FormLayoutTest, ClosingTheMainWindowEndsTheProgram) {
   TForm1 form(desktop);
   form.Create();
   EXPECT_FALSE(form.Terminated());
-  EXPECT_TRUE(desktop.CloseMainWindow());
+  EXPECT_TRUE(desktop.Screen().CloseMainWindow());
   EXPECT_TRUE(form.Terminated());
-  EXPECT_TRUE(desktop.QuitRequested());
-  EXPECT_FALSE(desktop.ModalOpen());
+  EXPECT_TRUE(desktop.Clock().QuitRequested());
+  EXPECT_FALSE(desktop.Screen().ModalOpen());
 }
 
 TEST(FormLayoutTest, ClickOnTheLockIconOpensTheAboutBox) {
@@ -147,13 +147,13 @@ TEST(FormLayoutTest, ClickOnTheLockIconOpensTheAboutBox) {
   EXPECT_EQ(y, -1 + 2 + 5);
 
   // Beside the icon nothing opens.
-  desktop.ScheduleAfter(10, [&] { desktop.ClickModalOk(); });
-  EXPECT_TRUE(desktop.ClickMainWindow(x - 2, y + 10));
-  EXPECT_TRUE(desktop.Modals().empty());
+  desktop.Clock().ScheduleAfter(10, [&] { desktop.Screen().ClickModalOk(); });
+  EXPECT_TRUE(desktop.Screen().ClickMainWindow(x - 2, y + 10));
+  EXPECT_TRUE(desktop.Screen().Modals().empty());
 
-  EXPECT_TRUE(desktop.ClickMainWindow(x + 16, y + 16));
-  ASSERT_EQ(desktop.Modals().size(), 1u);
-  EXPECT_EQ(desktop.Modals()[0].Caption, L"关于");
+  EXPECT_TRUE(desktop.Screen().ClickMainWindow(x + 16, y + 16));
+  ASSERT_EQ(desktop.Screen().Modals().size(), 1u);
+  EXPECT_EQ(desktop.Screen().Modals()[0].Caption, L"关于");
 }
 
 TEST(FormLayoutTest, BitBtn1BinarisesTheHandPictureAndWaits) {
@@ -163,13 +163,13 @@ TEST(FormLayoutTest, BitBtn1BinarisesTheHandPictureAndWaits) {
   form.Image1.Picture = PixelImage(3, 1, MakeColour(250, 250, 250));
   form.Image1.Picture.SetPixel(1, 0, MakeColour(20, 20, 20));
   form.Image1.Picture.SetPixel(2, 0, MakeColour(120, 120, 120));  // undecided: repeats black
-  desktop.ClearSleeps();
+  desktop.Clock().ClearSleeps();
   form.BitBtn1Click();
   EXPECT_EQ(form.Image1.Picture.Pixel(0, 0), MakeColour(255, 255, 255));
   EXPECT_EQ(form.Image1.Picture.Pixel(1, 0), MakeColour(0, 0, 0));
   EXPECT_EQ(form.Image1.Picture.Pixel(2, 0), MakeColour(0, 0, 0));
-  ASSERT_EQ(desktop.Sleeps().size(), 1u);
-  EXPECT_EQ(desktop.Sleeps()[0].Milliseconds, 2000u);
+  ASSERT_EQ(desktop.Clock().Sleeps().size(), 1u);
+  EXPECT_EQ(desktop.Clock().Sleeps()[0].Milliseconds, 2000u);
 }
 
 }  // namespace

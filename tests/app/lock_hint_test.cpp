@@ -193,12 +193,12 @@ class LockHintFormTest : public ::testing::Test {
   void SetUp() override {
     form.Create();
     Rect outer;
-    desktop.GetWindowRect(desktop.MainWindow(), outer);
-    client_left = outer.Left + SimDesktop::kClientLeft;
-    client_top = outer.Top + SimDesktop::kClientTop;
+    desktop.GetWindowRect(desktop.Screen().MainWindow(), outer);
+    client_left = outer.Left + SimScreen::kClientLeft;
+    client_top = outer.Top + SimScreen::kClientTop;
   }
-  SimDesktop::Cursor CursorAtClient(int x, int y) {
-    return desktop.CursorAt(client_left + x, client_top + y);
+  SimScreen::Cursor CursorAtClient(int x, int y) {
+    return desktop.Screen().CursorAt(client_left + x, client_top + y);
   }
 
   SimDesktop desktop{1920, 1080};
@@ -211,14 +211,13 @@ class LockHintFormTest : public ::testing::Test {
 // column, which lies at 92, 1): the hand shows there and nowhere else.
 TEST_F(LockHintFormTest, TheHandCursorCoversExactlyThePadlock) {
   const Rect padlock{124, 6, 156, 38};
-  EXPECT_EQ(desktop.MainWindowHintArea(), padlock);
-  EXPECT_EQ(desktop.HintUpdates(), 1);  // given once at start-up
+  EXPECT_EQ(desktop.Screen().MainWindowHintArea(), padlock);
+  EXPECT_EQ(desktop.Screen().HintUpdates(), 1);  // given once at start-up
   for (int y = padlock.Top - 3; y < padlock.Bottom + 3; ++y) {
     for (int x = padlock.Left - 3; x < padlock.Right + 3; ++x) {
       const bool inside =
           x >= padlock.Left && x < padlock.Right && y >= padlock.Top && y < padlock.Bottom;
-      EXPECT_EQ(CursorAtClient(x, y),
-                inside ? SimDesktop::Cursor::kHand : SimDesktop::Cursor::kArrow)
+      EXPECT_EQ(CursorAtClient(x, y), inside ? SimScreen::Cursor::kHand : SimScreen::Cursor::kArrow)
           << x << "," << y;
     }
   }
@@ -235,15 +234,15 @@ TEST_F(LockHintFormTest, TheHandCursorCoversExactlyThePadlock) {
   }
   // Elsewhere on the screen, and over the padlock while the about box is
   // open (the main window takes no input then), the arrow.
-  EXPECT_EQ(desktop.CursorAt(5, 5), SimDesktop::Cursor::kArrow);
-  desktop.ScheduleAfter(50, [&] {
-    EXPECT_EQ(CursorAtClient(140, 20), SimDesktop::Cursor::kArrow);
-    EXPECT_EQ(desktop.HintAt(client_left + 140, client_top + 20), L"");
-    desktop.ClickModalOk();
+  EXPECT_EQ(desktop.Screen().CursorAt(5, 5), SimScreen::Cursor::kArrow);
+  desktop.Clock().ScheduleAfter(50, [&] {
+    EXPECT_EQ(CursorAtClient(140, 20), SimScreen::Cursor::kArrow);
+    EXPECT_EQ(desktop.Screen().HintAt(client_left + 140, client_top + 20), L"");
+    desktop.Screen().ClickModalOk();
   });
   form.LockIconClick();
-  ASSERT_EQ(desktop.Modals().size(), 1u);
-  EXPECT_EQ(CursorAtClient(140, 20), SimDesktop::Cursor::kHand);
+  ASSERT_EQ(desktop.Screen().Modals().size(), 1u);
+  EXPECT_EQ(CursorAtClient(140, 20), SimScreen::Cursor::kHand);
 }
 
 // After a tick the platform has the text of the sight the tick left, and it
@@ -252,28 +251,29 @@ TEST_F(LockHintFormTest, TheHandCursorCoversExactlyThePadlock) {
 // the sight says (a table window that Windows scales by 125 %, then one of
 // no table's size), so the ticks leave the same sight as the test sets.
 TEST_F(LockHintFormTest, AfterATickThePlatformHasTheTextOfTheSight) {
-  desktop.SetDisplayScalePercent(125);
-  const WindowHandle window = desktop.AddWindow({488, 113, 488 + 943, 113 + 854});
-  desktop.RunFor(100);
-  EXPECT_EQ(desktop.MainWindowHintText(),
+  desktop.Screen().SetDisplayScalePercent(125);
+  const WindowHandle window = desktop.Screen().AddWindow({488, 113, 488 + 943, 113 + 854});
+  desktop.Clock().RunFor(100);
+  EXPECT_EQ(desktop.Screen().MainWindowHintText(),
             std::wstring(L"Windows 正在按 125% 缩放游戏窗口 943 × 854\n") + kScaledAdvice);
-  EXPECT_EQ(desktop.MainWindowHintText(), LockHintText(form.Padlock()));
-  EXPECT_EQ(desktop.HintAt(client_left + 140, client_top + 20), desktop.MainWindowHintText());
-  const int updates = desktop.HintUpdates();
+  EXPECT_EQ(desktop.Screen().MainWindowHintText(), LockHintText(form.Padlock()));
+  EXPECT_EQ(desktop.Screen().HintAt(client_left + 140, client_top + 20),
+            desktop.Screen().MainWindowHintText());
+  const int updates = desktop.Screen().HintUpdates();
   EXPECT_EQ(updates, 2);
 
-  const int presents = desktop.PresentCount();
-  desktop.RunFor(1000);
-  EXPECT_EQ(desktop.HintUpdates(), updates);    // the same text is not handed over again
-  EXPECT_EQ(desktop.PresentCount(), presents);  // nor the same picture
+  const int presents = desktop.Screen().PresentCount();
+  desktop.Clock().RunFor(1000);
+  EXPECT_EQ(desktop.Screen().HintUpdates(), updates);    // the same text is not handed over again
+  EXPECT_EQ(desktop.Screen().PresentCount(), presents);  // nor the same picture
 
-  desktop.ResizeWindow(window, 1200, 1000);
-  desktop.RunFor(100);
+  desktop.Screen().ResizeWindow(window, 1200, 1000);
+  desktop.Clock().RunFor(100);
   EXPECT_EQ(
-      desktop.MainWindowHintText(),
+      desktop.Screen().MainWindowHintText(),
       L"屏幕中央的窗口 1200 × 1000，不是牌桌的大小\n牌桌窗口应在 701 × 601 到 899 × 799 之间");
-  EXPECT_EQ(desktop.HintUpdates(), updates + 1);
-  EXPECT_EQ(desktop.MainWindowHintArea(), (Rect{124, 6, 156, 38}));
+  EXPECT_EQ(desktop.Screen().HintUpdates(), updates + 1);
+  EXPECT_EQ(desktop.Screen().MainWindowHintArea(), (Rect{124, 6, 156, 38}));
 }
 
 // The desktop as the caption goes: the one the window was made with, and
@@ -299,9 +299,9 @@ TEST(LockHintRecordingTest, CaptionAndHintTellHowTheRecordingGoes) {
     CaptionDesktop desktop(1920, 1080);
     TForm1 form(desktop);
     form.Create();
-    desktop.RunFor(300);
+    desktop.Clock().RunFor(300);
     EXPECT_EQ(desktop.Captions, std::vector<std::wstring>{plain});
-    EXPECT_EQ(desktop.MainWindowHintText(), locked_text);
+    EXPECT_EQ(desktop.Screen().MainWindowHintText(), locked_text);
   }
   {
     CaptionDesktop desktop(1920, 1080);
@@ -309,22 +309,22 @@ TEST(LockHintRecordingTest, CaptionAndHintTellHowTheRecordingGoes) {
     RecordingNote note{RecordingState::kOn, L""};
     form.RecordingNoteOf = [&note] { return note; };
     form.Create();
-    desktop.RunFor(300);
+    desktop.Clock().RunFor(300);
     EXPECT_EQ(desktop.Captions, std::vector<std::wstring>{plain + L" \u25CF REC"});
-    EXPECT_EQ(desktop.MainWindowHintText(), locked_text);
-    const int updates = desktop.HintUpdates();
+    EXPECT_EQ(desktop.Screen().MainWindowHintText(), locked_text);
+    const int updates = desktop.Screen().HintUpdates();
 
     // Stopped: after the next tick, a new caption and the hint's line.
     note = {RecordingState::kStopped, L"磁盘已满"};
-    desktop.RunFor(100);
+    desktop.Clock().RunFor(100);
     EXPECT_EQ(desktop.Captions,
               (std::vector<std::wstring>{plain + L" \u25CF REC", L"\u25CB 录制已停止 - " + plain}));
-    EXPECT_EQ(desktop.MainWindowHintText(),
+    EXPECT_EQ(desktop.Screen().MainWindowHintText(),
               locked_text + L"\n录制已停止：磁盘已满，之前录下的都在");
-    EXPECT_EQ(desktop.HintUpdates(), updates + 1);
-    desktop.RunFor(1000);  // told once
+    EXPECT_EQ(desktop.Screen().HintUpdates(), updates + 1);
+    desktop.Clock().RunFor(1000);  // told once
     EXPECT_EQ(desktop.Captions.size(), 2u);
-    EXPECT_EQ(desktop.HintUpdates(), updates + 1);
+    EXPECT_EQ(desktop.Screen().HintUpdates(), updates + 1);
   }
   {
     CaptionDesktop desktop(1920, 1080);
@@ -333,9 +333,9 @@ TEST(LockHintRecordingTest, CaptionAndHintTellHowTheRecordingGoes) {
       return RecordingNote{RecordingState::kNotStarted, L"文件夹无法创建"};
     };
     form.Create();
-    EXPECT_EQ(desktop.MainWindowHintText(),
+    EXPECT_EQ(desktop.Screen().MainWindowHintText(),
               locked_text + L"\n录制失败：文件夹无法创建，这次没有录下来");
-    desktop.RunFor(300);
+    desktop.Clock().RunFor(300);
     EXPECT_EQ(desktop.Captions, std::vector<std::wstring>{L"\u25CB 录制失败 - " + plain});
   }
 }

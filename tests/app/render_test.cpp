@@ -209,14 +209,14 @@ TEST_F(RenderTest, ResetShowsTheStartAgain) {
 TEST_F(RenderTest, ThePlatformGetsWhatIsRendered) {
   DealHand();
   form_.Repaint();
-  EXPECT_EQ(desktop_.MainWindowClient(), form_.RenderClient());
+  EXPECT_EQ(desktop_.Screen().MainWindowClient(), form_.RenderClient());
   // And the screen shows it inside the frame.
   Rect rect;
-  ASSERT_TRUE(desktop_.GetWindowRect(desktop_.MainWindow(), rect));
+  ASSERT_TRUE(desktop_.GetWindowRect(desktop_.Screen().MainWindow(), rect));
   PixelImage screen;
-  desktop_.CaptureScreenRect(
-      {rect.Left + SimDesktop::kClientLeft, rect.Top + SimDesktop::kClientTop,
-       rect.Right - SimDesktop::kFrameBorder, rect.Bottom - SimDesktop::kFrameBorder},
+  desktop_.Screen().CaptureScreenRect(
+      {rect.Left + SimScreen::kClientLeft, rect.Top + SimScreen::kClientTop,
+       rect.Right - SimScreen::kFrameBorder, rect.Bottom - SimScreen::kFrameBorder},
       screen);
   EXPECT_EQ(screen, form_.RenderClient());
 }

@@ -35,7 +35,7 @@ struct GameWindowTest : ::testing::Test {
   WindowHandle AddCentredWindow(int width, int height) {
     const int left = 683 - width / 2;
     const int top = 384 - height / 2;
-    return desk.AddWindow({left, top, left + width, top + height});
+    return desk.Screen().AddWindow({left, top, left + width, top + height});
   }
 };
 
@@ -62,13 +62,13 @@ TEST_F(GameWindowTest, AcceptsOnlySizesStrictlyInsideTheRange) {
     // Also a rejected window is told with its rectangle.
     EXPECT_EQ(found.Bounds, expected);
     EXPECT_EQ(IsAcceptedGameWindowSize(expected), c.Accepted);
-    desk.DestroyWindow(window);
+    desk.Screen().DestroyWindow(window);
   }
 }
 
 TEST_F(GameWindowTest, AChildUnderTheCentreIsTakenWithItsOwnSize) {
   const WindowHandle frame = AddCentredWindow(1000, 760);
-  const WindowHandle table = desk.AddChildWindow(frame, {100, 30, 900, 730});
+  const WindowHandle table = desk.Screen().AddChildWindow(frame, {100, 30, 900, 730});
   const FoundWindow found = FindGameWindow(desk);
   EXPECT_EQ(found.Table(), table);
   const Rect& rect = found.Bounds;
@@ -96,9 +96,9 @@ struct RacyDesktop : SimDesktop {
 
 TEST(GameWindowFinder, NoWindowOrAnInvisibleOneIsNoWindow) {
   RacyDesktop desk(1366, 768);
-  const WindowHandle hidden = desk.AddWindow({300, 50, 1100, 750}, 0, false);
-  const WindowHandle gone = desk.AddWindow({300, 50, 1100, 750});
-  desk.DestroyWindow(gone);
+  const WindowHandle hidden = desk.Screen().AddWindow({300, 50, 1100, 750}, 0, false);
+  const WindowHandle gone = desk.Screen().AddWindow({300, 50, 1100, 750});
+  desk.Screen().DestroyWindow(gone);
   for (const WindowHandle w : {kNoWindow, hidden, gone}) {
     desk.under_point = w;
     const FoundWindow found = FindGameWindow(desk);
@@ -116,10 +116,10 @@ TEST(GameWindowFinder, NoWindowOrAnInvisibleOneIsNoWindow) {
 TEST(GameWindowFinder, TheWindowTheCallerAsksAboutItselfIsTakenOnItsSize) {
   RacyDesktop desk(1366, 768);
   const Rect table{300, 50, 1100, 750};
-  const WindowHandle hidden = desk.AddWindow(table, 0, false);
-  const WindowHandle gone = desk.AddWindow(table);
-  desk.DestroyWindow(gone);
-  const WindowHandle other = desk.AddWindow(table, 0, false);
+  const WindowHandle hidden = desk.Screen().AddWindow(table, 0, false);
+  const WindowHandle gone = desk.Screen().AddWindow(table);
+  desk.Screen().DestroyWindow(gone);
+  const WindowHandle other = desk.Screen().AddWindow(table, 0, false);
 
   desk.under_point = hidden;
   FoundWindow found = FindGameWindow(desk, hidden);
@@ -140,7 +140,7 @@ TEST(GameWindowFinder, TheWindowTheCallerAsksAboutItselfIsTakenOnItsSize) {
 
 TEST(GameWindowFinder, AWindowThatVanishesBeforeItsRectangleIsRejected) {
   RacyDesktop desk(1366, 768);
-  desk.under_point = desk.AddWindow({300, 50, 1100, 750});
+  desk.under_point = desk.Screen().AddWindow({300, 50, 1100, 750});
   desk.vanish_before_rect = true;
   const FoundWindow found = FindGameWindow(desk);
   EXPECT_EQ(found.Table(), kNoWindow);
@@ -180,8 +180,8 @@ TEST(StripGeometry, DropsTheRemainderAfterTheProduct) {
 }
 
 TEST_F(GameWindowTest, CapturesBothStripsIntoTheImagesAndIndependentWorkCopies) {
-  const WindowHandle window = desk.AddWindow({100, 50, 854, 733});
-  desk.SetWindowPainter(window, PaintCoordinates);
+  const WindowHandle window = desk.Screen().AddWindow({100, 50, 854, 733});
+  desk.Screen().SetWindowPainter(window, PaintCoordinates);
 
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "in place" : "moved");
@@ -205,13 +205,13 @@ TEST_F(GameWindowTest, CapturesBothStripsIntoTheImagesAndIndependentWorkCopies) 
     EXPECT_EQ(table_work, table);
     EXPECT_EQ(hand_work, hand);
 
-    desk.MoveWindowBy(window, 37, -20);
+    desk.Screen().MoveWindowBy(window, 37, -20);
   }
 }
 
 TEST_F(GameWindowTest, BinarisingTheWorkCopyLeavesTheColourStrip) {
-  const WindowHandle window = desk.AddWindow({100, 50, 854, 733});
-  desk.SetWindowPainter(window, PaintCoordinates);
+  const WindowHandle window = desk.Screen().AddWindow({100, 50, 854, 733});
+  desk.Screen().SetWindowPainter(window, PaintCoordinates);
   const FoundWindow found = FindGameWindow(desk);
   ASSERT_EQ(found.Table(), window);
   const Rect rect = found.Bounds;
@@ -231,7 +231,7 @@ TEST_F(GameWindowTest, BinarisingTheWorkCopyLeavesTheColourStrip) {
 TEST_F(GameWindowTest, AStripBeyondTheScreenKeepsItsFullSize) {
   // The window hangs 100 pixels below the screen's bottom edge.
   const Rect rect{300, 168, 1054, 851};
-  desk.SetWindowPainter(desk.AddWindow(rect), PaintCoordinates);
+  desk.Screen().SetWindowPainter(desk.Screen().AddWindow(rect), PaintCoordinates);
   CaptureHandStrip(desk, rect, hand_strip, hand_work);
   const PixelImage& hand = hand_strip;
   ASSERT_EQ(hand.Width(), 633);
@@ -249,16 +249,16 @@ TEST_F(GameWindowTest, AStripBeyondTheScreenKeepsItsFullSize) {
 // copies, and the end-to-end run under Wine fails when the counter's memory
 // grows while it idles beside the table, as a leaked strip bitmap makes it.
 TEST_F(GameWindowTest, EachCaptureIsOneScreenCopy) {
-  const WindowHandle window = desk.AddWindow({100, 50, 854, 733});
-  desk.SetWindowPainter(window, PaintCoordinates);
+  const WindowHandle window = desk.Screen().AddWindow({100, 50, 854, 733});
+  desk.Screen().SetWindowPainter(window, PaintCoordinates);
   const FoundWindow found = FindGameWindow(desk);
   ASSERT_EQ(found.Table(), window);
   const Rect rect = found.Bounds;
   for (int i = 0; i < 3; ++i) {
     CaptureHandStrip(desk, rect, hand_strip, hand_work);
-    EXPECT_EQ(desk.TotalCaptures(), 2 * i + 1);
+    EXPECT_EQ(desk.Screen().TotalCaptures(), 2 * i + 1);
     CaptureTableStrip(desk, rect, table_strip, table_work);
-    EXPECT_EQ(desk.TotalCaptures(), 2 * i + 2);
+    EXPECT_EQ(desk.Screen().TotalCaptures(), 2 * i + 2);
   }
 }
 
@@ -290,10 +290,10 @@ Colour MixedPixel(int x, int y, bool open_rows) {
 struct StripLookTest : GameWindowTest {
   static constexpr Colour kPoison = MakeColour(1, 2, 3);
   const Rect window_rect{100, 50, 854, 733};
-  WindowHandle window = desk.AddWindow(window_rect);
+  WindowHandle window = desk.Screen().AddWindow(window_rect);
 
   void Paint(bool open_rows) {
-    desk.SetWindowPainter(window, [open_rows](const Rect& area, PixelImage& out) {
+    desk.Screen().SetWindowPainter(window, [open_rows](const Rect& area, PixelImage& out) {
       for (int y = 0; y < out.Height(); ++y) {
         for (int x = 0; x < out.Width(); ++x)
           out.SetPixel(x, y, MixedPixel(area.Left + x, area.Top + y, open_rows));
@@ -383,9 +383,9 @@ TEST_F(StripLookTest, APartHoldsWhatAWholeCopyHoldsThereAndNothingMoreIsCopied) 
     PixelImage colour(w, h, kPoison);
     PixelImage work(w, h, kPoison);
     StripLook look(c.Which);
-    const int captures = desk.TotalCaptures();
+    const int captures = desk.Screen().TotalCaptures();
     look.Look(desk, window_rect, c.Part, colour, work);
-    EXPECT_EQ(desk.TotalCaptures(), captures + 1);
+    EXPECT_EQ(desk.Screen().TotalCaptures(), captures + 1);
     EXPECT_EQ(look.WiderLooks(), 0);
     const Rect part{std::max(c.Part.Left, 0), std::max(c.Part.Top, 0), std::min(c.Part.Right, w),
                     std::min(c.Part.Bottom, h)};
@@ -407,17 +407,17 @@ TEST_F(StripLookTest, ACarryLeftOpenIsWorkedOutFromTheTopAndLaterLooksStartThere
   PixelImage whole_colour, whole_work;
   WholeCopy(Strip::kHand, whole_colour, whole_work);
   StripLook look(Strip::kHand);
-  int captures = desk.TotalCaptures();
+  int captures = desk.Screen().TotalCaptures();
   look.Look(desk, window_rect, part, hand_strip, hand_work);
   EXPECT_TRUE(SameIn(hand_work, whole_work, part));
   EXPECT_EQ(look.WiderLooks(), 1);
-  EXPECT_EQ(desk.TotalCaptures(), captures + 2);  // the part, then from the top
+  EXPECT_EQ(desk.Screen().TotalCaptures(), captures + 2);  // the part, then from the top
 
   // The next 50 looks copy from the top at once: one copy each.
   for (int i = 0; i < 50; ++i) {
-    captures = desk.TotalCaptures();
+    captures = desk.Screen().TotalCaptures();
     look.Look(desk, window_rect, part, hand_strip, hand_work);
-    ASSERT_EQ(desk.TotalCaptures(), captures + 1);
+    ASSERT_EQ(desk.Screen().TotalCaptures(), captures + 1);
     ASSERT_TRUE(SameIn(hand_work, whole_work, part));
   }
   EXPECT_EQ(look.WiderLooks(), 51);
@@ -425,9 +425,9 @@ TEST_F(StripLookTest, ACarryLeftOpenIsWorkedOutFromTheTopAndLaterLooksStartThere
   // Then the part alone again, which is enough once the screen lets it be.
   Paint(false);
   WholeCopy(Strip::kHand, whole_colour, whole_work);
-  captures = desk.TotalCaptures();
+  captures = desk.Screen().TotalCaptures();
   look.Look(desk, window_rect, part, hand_strip, hand_work);
-  EXPECT_EQ(desk.TotalCaptures(), captures + 1);
+  EXPECT_EQ(desk.Screen().TotalCaptures(), captures + 1);
   EXPECT_EQ(look.WiderLooks(), 51);
   EXPECT_TRUE(SameIn(hand_work, whole_work, part));
 }
@@ -452,7 +452,7 @@ TEST_F(StripLookTest, RowsToTheStripsRightEdgeTakeTheirCarryFromTheRowAbove) {
 TEST_F(StripLookTest, APartBeyondTheScreenIsBlackThereAsAWholeCopyIs) {
   // The window hangs 100 pixels below the screen's bottom edge.
   const Rect low{300, 168, 1054, 851};
-  desk.SetWindowPainter(desk.AddWindow(low), PaintCoordinates);
+  desk.Screen().SetWindowPainter(desk.Screen().AddWindow(low), PaintCoordinates);
   CaptureHandStrip(desk, low, hand_strip, hand_work);
   const PixelImage whole = hand_strip;
   StripLook look(Strip::kHand);

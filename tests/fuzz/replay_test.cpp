@@ -227,8 +227,8 @@ TEST(FuzzReplay, TheGlyphSearchFromColumnZeroIsKeptAsARegression) {
   const int left = (desktop.ScreenWidth() - decoded.Width) / 2;
   const int top = (desktop.ScreenHeight() - decoded.Height) / 2;
   const WindowHandle window =
-      desktop.AddWindow(Rect{left, top, left + decoded.Width, top + decoded.Height});
-  desktop.SetWindowPixels(window, std::move(decoded.Window));
+      desktop.Screen().AddWindow(Rect{left, top, left + decoded.Width, top + decoded.Height});
+  desktop.Screen().SetWindowPixels(window, std::move(decoded.Window));
   form.Timer1Timer();
   const RowReading& reading = form.LastReport().HandReading();
   EXPECT_EQ(reading.Stopped, ReadStep::kGlyph);
@@ -236,8 +236,8 @@ TEST(FuzzReplay, TheGlyphSearchFromColumnZeroIsKeptAsARegression) {
   EXPECT_EQ(reading.Cards[0].GlyphBox, (Rect{0, 58, 150, 66}));
   EXPECT_FALSE(form.Tracker.CurrentRound().HandRead);
   EXPECT_EQ(form.Tracker.CurrentRound().CardsCounted(), 0);
-  ASSERT_EQ(desktop.Sleeps().size(), 1u);
-  EXPECT_EQ(desktop.Sleeps()[0].Milliseconds, 100u);
+  ASSERT_EQ(desktop.Clock().Sleeps().size(), 1u);
+  EXPECT_EQ(desktop.Clock().Sleeps()[0].Milliseconds, 100u);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ struct Stage {
     // a glyph cut of the same size as before allocates nothing.
     Form.Tracker.StartUp();
     Form.Timer2.SetEnabled(false);
-    Desktop.ClearSleeps();
+    Desktop.Clock().ClearSleeps();
   }
 };
 
@@ -74,14 +74,14 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size) {
   const int left = (desktop.ScreenWidth() - frame.Width) / 2;
   const int top = (desktop.ScreenHeight() - frame.Height) / 2;
   const WindowHandle window =
-      desktop.AddWindow(Rect{left, top, left + frame.Width, top + frame.Height});
-  desktop.SetWindowPixels(window, std::move(frame.Window));
+      desktop.Screen().AddWindow(Rect{left, top, left + frame.Width, top + frame.Height});
+  desktop.Screen().SetWindowPixels(window, std::move(frame.Window));
   WindowHandle cover = kNoWindow;
   if (frame.Flags & kFlagCovered) {
     // A small window over one of the probe points: the hand's, or a table's.
     const int x = frame.Pitch % 2 ? left + 100 : left + frame.Width - 500;
     const int y = frame.Pitch % 2 ? top + frame.Height - 80 : top + frame.Height - 400;
-    cover = desktop.AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
+    cover = desktop.Screen().AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
   }
 
   if (frame.Flags & kFlagHandRead) {
@@ -106,11 +106,11 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size) {
   const std::size_t ticks = frame.Ticks.size();
   bool shown = false;
   for (std::size_t i = 0; i < ticks; ++i) {
-    if ((frame.Flags & kFlagMoves) && i % 3 == 2) desktop.MoveWindowBy(window, 7, -3);
+    if ((frame.Flags & kFlagMoves) && i % 3 == 2) desktop.Screen().MoveWindowBy(window, 7, -3);
     if ((frame.Flags & kFlagCloses) && i + 1 == ticks) {
       // The picture comes back first: it serves the next run.
-      frame.Window = desktop.TakeWindowPixels(window);
-      desktop.DestroyWindow(window);
+      frame.Window = desktop.Screen().TakeWindowPixels(window);
+      desktop.Screen().DestroyWindow(window);
     }
     // The handlers themselves: through OnTimer each tick would also paint
     // the whole counter, which would take most of the time of a run.
@@ -125,9 +125,9 @@ int FuzzTicks(const std::uint8_t* data, std::size_t size) {
   }
   // What the ticks showed, painted once.
   if (shown) form.Repaint();
-  if (desktop.IsWindow(window)) frame.Window = desktop.TakeWindowPixels(window);
-  desktop.DestroyWindow(window);
-  desktop.DestroyWindow(cover);
+  if (desktop.IsWindow(window)) frame.Window = desktop.Screen().TakeWindowPixels(window);
+  desktop.Screen().DestroyWindow(window);
+  desktop.Screen().DestroyWindow(cover);
   return 0;
 }
 

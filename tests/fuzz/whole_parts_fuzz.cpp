@@ -102,18 +102,18 @@ struct Stage {
     Form.Display.ResetTallyDisplay();
     Form.Tracker.StartUp();
     Form.Timer2.SetEnabled(false);
-    Desktop.ClearSleeps();
+    Desktop.Clock().ClearSleeps();
     DecodeFrame(data, size, Decoded);
     const Frame& f = Decoded;
     const int left = (Desktop.ScreenWidth() - f.Width) / 2;
     const int top = (Desktop.ScreenHeight() - f.Height) / 2;
-    Window = Desktop.AddWindow(Rect{left, top, left + f.Width, top + f.Height});
-    Desktop.SetWindowPixels(Window, std::move(Decoded.Window));
+    Window = Desktop.Screen().AddWindow(Rect{left, top, left + f.Width, top + f.Height});
+    Desktop.Screen().SetWindowPixels(Window, std::move(Decoded.Window));
     Cover = kNoWindow;
     if (f.Flags & kFlagCovered) {
       const int x = f.Pitch % 2 ? left + 100 : left + f.Width - 500;
       const int y = f.Pitch % 2 ? top + f.Height - 80 : top + f.Height - 400;
-      Cover = Desktop.AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
+      Cover = Desktop.Screen().AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
     }
     if (f.Flags & kFlagHandRead) {
       Round s;
@@ -139,12 +139,12 @@ struct Stage {
   // as the frame says; the waits it made are in Waits.
   void Tick(std::size_t i) {
     const Frame& f = Decoded;
-    if ((f.Flags & kFlagMoves) && i % 3 == 2) Desktop.MoveWindowBy(Window, 7, -3);
+    if ((f.Flags & kFlagMoves) && i % 3 == 2) Desktop.Screen().MoveWindowBy(Window, 7, -3);
     if ((f.Flags & kFlagCloses) && i + 1 == f.Ticks.size()) {
-      Decoded.Window = Desktop.TakeWindowPixels(Window);
-      Desktop.DestroyWindow(Window);
+      Decoded.Window = Desktop.Screen().TakeWindowPixels(Window);
+      Desktop.Screen().DestroyWindow(Window);
     }
-    Desktop.ClearSleeps();
+    Desktop.Clock().ClearSleeps();
     const int tick = f.Ticks[i];
     Fast = Slow = TickReport{};
     if (tick == 0 || tick == 2) {
@@ -156,15 +156,15 @@ struct Stage {
       Slow = Form.LastReport();
     }
     Waits.clear();
-    for (const SimDesktop::SleepRecord& sleep : Desktop.Sleeps())
+    for (const SimClock::SleepRecord& sleep : Desktop.Clock().Sleeps())
       Waits.push_back(sleep.Milliseconds);
   }
 
   // Takes the windows away; the picture comes back for the next run.
   void End() {
-    if (Desktop.IsWindow(Window)) Decoded.Window = Desktop.TakeWindowPixels(Window);
-    Desktop.DestroyWindow(Window);
-    Desktop.DestroyWindow(Cover);
+    if (Desktop.IsWindow(Window)) Decoded.Window = Desktop.Screen().TakeWindowPixels(Window);
+    Desktop.Screen().DestroyWindow(Window);
+    Desktop.Screen().DestroyWindow(Cover);
   }
 
   SimDesktop Desktop{1920, 1080};

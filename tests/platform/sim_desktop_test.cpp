@@ -41,15 +41,15 @@ std::vector<std::string> AsText(const PixelImage& image) {
 
 // Records what the desktop delivers; a handler may be set per timer.
 struct Recorder : PlatformClient {
-  explicit Recorder(SimDesktop& d) : desk(d) {}
+  explicit Recorder(const SimClock& c) : clock(c) {}
   void OnTimer(int id) override {
-    fires.emplace_back(desk.Now(), id);
+    fires.emplace_back(clock.Now(), id);
     if (auto it = handlers.find(id); it != handlers.end()) it->second();
   }
   void OnMainWindowClick(int x, int y) override { clicks.emplace_back(x, y); }
   void OnMainWindowClose() override { ++closes; }
 
-  SimDesktop& desk;
+  const SimClock& clock;
   std::vector<std::pair<SimTime, int>> fires;
   std::map<int, std::function<void()>> handlers;
   std::vector<std::pair<int, int>> clicks;
@@ -58,117 +58,124 @@ struct Recorder : PlatformClient {
 
 // --- Windows -------------------------------------------------------------------
 
-TEST(SimDesktopWindows, FrontWindowAnswersWindowFromPointAndRaisingChangesIt) {
-  SimDesktop desk(100, 100);
-  const WindowHandle back = desk.AddWindow({0, 0, 50, 50});
-  const WindowHandle front = desk.AddWindow({20, 20, 70, 70});
-  EXPECT_EQ(desk.WindowFromPoint(30, 30), front);
-  EXPECT_EQ(desk.WindowFromPoint(10, 10), back);
-  EXPECT_EQ(desk.WindowFromPoint(60, 60), front);
-  EXPECT_EQ(desk.WindowFromPoint(80, 80), kNoWindow);
-  EXPECT_EQ(desk.WindowFromPoint(50, 10), kNoWindow);  // Right is one past
+TEST(SimScreenWindows, FrontWindowAnswersWindowFromPointAndRaisingChangesIt) {
+  SimClock clock;
+  SimScreen screen(clock, 100, 100);
+  const WindowHandle back = screen.AddWindow({0, 0, 50, 50});
+  const WindowHandle front = screen.AddWindow({20, 20, 70, 70});
+  EXPECT_EQ(screen.WindowFromPoint(30, 30), front);
+  EXPECT_EQ(screen.WindowFromPoint(10, 10), back);
+  EXPECT_EQ(screen.WindowFromPoint(60, 60), front);
+  EXPECT_EQ(screen.WindowFromPoint(80, 80), kNoWindow);
+  EXPECT_EQ(screen.WindowFromPoint(50, 10), kNoWindow);  // Right is one past
 
-  desk.RaiseWindow(back);
-  EXPECT_EQ(desk.WindowFromPoint(30, 30), back);
-  desk.LowerWindow(back);
-  EXPECT_EQ(desk.WindowFromPoint(30, 30), front);
+  screen.RaiseWindow(back);
+  EXPECT_EQ(screen.WindowFromPoint(30, 30), back);
+  screen.LowerWindow(back);
+  EXPECT_EQ(screen.WindowFromPoint(30, 30), front);
 }
 
-TEST(SimDesktopWindows, TopmostWindowsStayAboveNewOnes) {
-  SimDesktop desk(100, 100);
-  const WindowHandle pinned = desk.AddWindow({0, 0, 50, 50});
-  desk.SetWindowTopmost(pinned, true);
-  const WindowHandle later = desk.AddWindow({0, 0, 50, 50});
-  desk.RaiseWindow(later);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), pinned);
-  EXPECT_EQ(desk.TopLevelWindows(), (std::vector<WindowHandle>{pinned, later}));
-  desk.SetWindowTopmost(pinned, false);
-  desk.RaiseWindow(later);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), later);
+TEST(SimScreenWindows, TopmostWindowsStayAboveNewOnes) {
+  SimClock clock;
+  SimScreen screen(clock, 100, 100);
+  const WindowHandle pinned = screen.AddWindow({0, 0, 50, 50});
+  screen.SetWindowTopmost(pinned, true);
+  const WindowHandle later = screen.AddWindow({0, 0, 50, 50});
+  screen.RaiseWindow(later);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), pinned);
+  EXPECT_EQ(screen.TopLevelWindows(), (std::vector<WindowHandle>{pinned, later}));
+  screen.SetWindowTopmost(pinned, false);
+  screen.RaiseWindow(later);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), later);
 }
 
-TEST(SimDesktopWindows, HiddenAndDisabledWindowsArePassedOver) {
-  SimDesktop desk(100, 100);
-  const WindowHandle back = desk.AddWindow({0, 0, 50, 50});
-  const WindowHandle front = desk.AddWindow({0, 0, 50, 50});
-  desk.SetWindowVisible(front, false);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), back);
-  EXPECT_TRUE(desk.IsWindow(front));
-  EXPECT_FALSE(desk.IsWindowVisible(front));
-  desk.SetWindowVisible(front, true);
-  desk.SetWindowEnabled(front, false);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), back);
-  EXPECT_TRUE(desk.IsWindowVisible(front));
-  desk.SetWindowVisible(back, false);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), kNoWindow);
+TEST(SimScreenWindows, HiddenAndDisabledWindowsArePassedOver) {
+  SimClock clock;
+  SimScreen screen(clock, 100, 100);
+  const WindowHandle back = screen.AddWindow({0, 0, 50, 50});
+  const WindowHandle front = screen.AddWindow({0, 0, 50, 50});
+  screen.SetWindowVisible(front, false);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), back);
+  EXPECT_TRUE(screen.IsWindow(front));
+  EXPECT_FALSE(screen.IsWindowVisible(front));
+  screen.SetWindowVisible(front, true);
+  screen.SetWindowEnabled(front, false);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), back);
+  EXPECT_TRUE(screen.IsWindowVisible(front));
+  screen.SetWindowVisible(back, false);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), kNoWindow);
 }
 
-TEST(SimDesktopWindows, ChildWindowsAreReportedAndMoveWithTheirParent) {
-  SimDesktop desk(200, 200);
-  const WindowHandle parent = desk.AddWindow({10, 10, 110, 110});
-  const WindowHandle child = desk.AddChildWindow(parent, {20, 30, 60, 70});
-  const WindowHandle grandchild = desk.AddChildWindow(child, {0, 0, 10, 10});
-  EXPECT_EQ(desk.ParentOf(child), parent);
+TEST(SimScreenWindows, ChildWindowsAreReportedAndMoveWithTheirParent) {
+  SimClock clock;
+  SimScreen screen(clock, 200, 200);
+  const WindowHandle parent = screen.AddWindow({10, 10, 110, 110});
+  const WindowHandle child = screen.AddChildWindow(parent, {20, 30, 60, 70});
+  const WindowHandle grandchild = screen.AddChildWindow(child, {0, 0, 10, 10});
+  EXPECT_EQ(screen.ParentOf(child), parent);
 
   Rect r;
-  ASSERT_TRUE(desk.GetWindowRect(child, r));
+  ASSERT_TRUE(screen.GetWindowRect(child, r));
   EXPECT_EQ(r, (Rect{30, 40, 70, 80}));
-  EXPECT_EQ(desk.WindowFromPoint(35, 55), child);
-  EXPECT_EQ(desk.WindowFromPoint(32, 42), grandchild);
-  EXPECT_EQ(desk.WindowFromPoint(15, 15), parent);
+  EXPECT_EQ(screen.WindowFromPoint(35, 55), child);
+  EXPECT_EQ(screen.WindowFromPoint(32, 42), grandchild);
+  EXPECT_EQ(screen.WindowFromPoint(15, 15), parent);
 
-  desk.MoveWindowBy(parent, 5, -5);
-  ASSERT_TRUE(desk.GetWindowRect(grandchild, r));
+  screen.MoveWindowBy(parent, 5, -5);
+  ASSERT_TRUE(screen.GetWindowRect(grandchild, r));
   EXPECT_EQ(r, (Rect{35, 35, 45, 45}));
 
   // A hidden child is passed over; the parent shows through.
-  desk.SetWindowVisible(child, false);
-  EXPECT_EQ(desk.WindowFromPoint(40, 50), parent);
-  EXPECT_FALSE(desk.IsWindowVisible(grandchild));  // an ancestor is hidden
-  desk.SetWindowVisible(child, true);
-  desk.SetWindowVisible(parent, false);
-  EXPECT_FALSE(desk.IsWindowVisible(child));
-  EXPECT_EQ(desk.WindowFromPoint(40, 50), kNoWindow);
+  screen.SetWindowVisible(child, false);
+  EXPECT_EQ(screen.WindowFromPoint(40, 50), parent);
+  EXPECT_FALSE(screen.IsWindowVisible(grandchild));  // an ancestor is hidden
+  screen.SetWindowVisible(child, true);
+  screen.SetWindowVisible(parent, false);
+  EXPECT_FALSE(screen.IsWindowVisible(child));
+  EXPECT_EQ(screen.WindowFromPoint(40, 50), kNoWindow);
 }
 
-TEST(SimDesktopWindows, ChildOutsideItsParentIsNotHit) {
-  SimDesktop desk(200, 200);
-  const WindowHandle parent = desk.AddWindow({0, 0, 50, 50});
-  desk.AddChildWindow(parent, {40, 40, 80, 80});
-  EXPECT_EQ(desk.WindowFromPoint(60, 60), kNoWindow);
+TEST(SimScreenWindows, ChildOutsideItsParentIsNotHit) {
+  SimClock clock;
+  SimScreen screen(clock, 200, 200);
+  const WindowHandle parent = screen.AddWindow({0, 0, 50, 50});
+  screen.AddChildWindow(parent, {40, 40, 80, 80});
+  EXPECT_EQ(screen.WindowFromPoint(60, 60), kNoWindow);
 }
 
-TEST(SimDesktopWindows, DestroyedHandlesAreGoneAndNeverReused) {
-  SimDesktop desk(100, 100);
-  const WindowHandle parent = desk.AddWindow({0, 0, 50, 50});
-  const WindowHandle child = desk.AddChildWindow(parent, {0, 0, 10, 10});
-  ASSERT_TRUE(desk.DestroyWindow(parent));
-  EXPECT_FALSE(desk.IsWindow(parent));
-  EXPECT_FALSE(desk.IsWindow(child));
-  EXPECT_FALSE(desk.IsWindowVisible(parent));
+TEST(SimScreenWindows, DestroyedHandlesAreGoneAndNeverReused) {
+  SimClock clock;
+  SimScreen screen(clock, 100, 100);
+  const WindowHandle parent = screen.AddWindow({0, 0, 50, 50});
+  const WindowHandle child = screen.AddChildWindow(parent, {0, 0, 10, 10});
+  ASSERT_TRUE(screen.DestroyWindow(parent));
+  EXPECT_FALSE(screen.IsWindow(parent));
+  EXPECT_FALSE(screen.IsWindow(child));
+  EXPECT_FALSE(screen.IsWindowVisible(parent));
   Rect r{1, 2, 3, 4};
-  EXPECT_FALSE(desk.GetWindowRect(parent, r));
+  EXPECT_FALSE(screen.GetWindowRect(parent, r));
   EXPECT_EQ(r, (Rect{1, 2, 3, 4}));
-  EXPECT_FALSE(desk.DestroyWindow(parent));
-  EXPECT_EQ(desk.AddChildWindow(parent, {0, 0, 1, 1}), kNoWindow);
-  const WindowHandle next = desk.AddWindow({0, 0, 50, 50});
+  EXPECT_FALSE(screen.DestroyWindow(parent));
+  EXPECT_EQ(screen.AddChildWindow(parent, {0, 0, 1, 1}), kNoWindow);
+  const WindowHandle next = screen.AddWindow({0, 0, 50, 50});
   EXPECT_NE(next, parent);
   EXPECT_NE(next, child);
-  EXPECT_EQ(desk.WindowFromPoint(5, 5), next);
+  EXPECT_EQ(screen.WindowFromPoint(5, 5), next);
 }
 
 // --- Capture -----------------------------------------------------------------------
 
-TEST(SimDesktopCapture, ComposesWindowsInZOrderAndIsBlackBeyondTheScreen) {
-  SimDesktop desk(8, 4);
-  desk.SetDesktopColour(kDesk);
-  desk.AddWindow({1, 0, 5, 3}, kA);
-  const WindowHandle b = desk.AddWindow({3, 1, 7, 4}, kB);
-  desk.AddChildWindow(b, {2, 0, 6, 1}, kC);  // reaches beyond its parent: clipped
-  desk.AddWindow({0, 0, 8, 4}, kD, false);   // hidden: shows nothing
+TEST(SimScreenCapture, ComposesWindowsInZOrderAndIsBlackBeyondTheScreen) {
+  SimClock clock;
+  SimScreen screen(clock, 8, 4);
+  screen.SetDesktopColour(kDesk);
+  screen.AddWindow({1, 0, 5, 3}, kA);
+  const WindowHandle b = screen.AddWindow({3, 1, 7, 4}, kB);
+  screen.AddChildWindow(b, {2, 0, 6, 1}, kC);  // reaches beyond its parent: clipped
+  screen.AddWindow({0, 0, 8, 4}, kD, false);   // hidden: shows nothing
 
   PixelImage shot(3, 3);
-  desk.CaptureScreenRect({-1, -1, 9, 5}, shot);
+  screen.CaptureScreenRect({-1, -1, 9, 5}, shot);
   EXPECT_EQ(AsText(shot), (std::vector<std::string>{
                               "##########",
                               "#.AAAA...#",
@@ -182,43 +189,45 @@ TEST(SimDesktopCapture, ComposesWindowsInZOrderAndIsBlackBeyondTheScreen) {
 // A window that covers the whole copy hides everything below it, so what the
 // target held before (here, a copy of the same size) never shows through;
 // windows above it and a hidden window over all still count as they should.
-TEST(SimDesktopCapture, ACoveringWindowHidesWhatLiesBelowAndWhatTheTargetHeld) {
-  SimDesktop desk(10, 6);
-  desk.SetDesktopColour(kDesk);
-  desk.AddWindow({0, 0, 10, 6}, kA);
-  const WindowHandle covering = desk.AddWindow({1, 1, 9, 5}, kB);
-  desk.AddWindow({3, 2, 5, 3}, kC);
-  desk.AddWindow({0, 0, 10, 6}, kD, false);  // hidden
+TEST(SimScreenCapture, ACoveringWindowHidesWhatLiesBelowAndWhatTheTargetHeld) {
+  SimClock clock;
+  SimScreen screen(clock, 10, 6);
+  screen.SetDesktopColour(kDesk);
+  screen.AddWindow({0, 0, 10, 6}, kA);
+  const WindowHandle covering = screen.AddWindow({1, 1, 9, 5}, kB);
+  screen.AddWindow({3, 2, 5, 3}, kC);
+  screen.AddWindow({0, 0, 10, 6}, kD, false);  // hidden
 
   const std::vector<std::string> expected = {"BBBBBB", "BCCBBB", "BBBBBB"};
   PixelImage shot(6, 3, kD);
-  desk.CaptureScreenRect({2, 1, 8, 4}, shot);
+  screen.CaptureScreenRect({2, 1, 8, 4}, shot);
   EXPECT_EQ(AsText(shot), expected);
   PixelImage fresh;
-  desk.CaptureScreenRect({2, 1, 8, 4}, fresh);
+  screen.CaptureScreenRect({2, 1, 8, 4}, fresh);
   EXPECT_EQ(AsText(fresh), expected);
   // One row more reaches past the covering window: the window below shows.
-  desk.CaptureScreenRect({2, 1, 8, 5}, shot);
+  screen.CaptureScreenRect({2, 1, 8, 5}, shot);
   EXPECT_EQ(AsText(shot)[3], "BBBBBB");
-  desk.CaptureScreenRect({2, 2, 8, 6}, shot);
+  screen.CaptureScreenRect({2, 2, 8, 6}, shot);
   EXPECT_EQ(AsText(shot)[3], "AAAAAA");
   // A copy reaching past the screen's edge is black there, covered or not.
-  desk.MoveWindowBy(covering, -1, -1);
-  desk.CaptureScreenRect({-1, 0, 5, 1}, shot);
+  screen.MoveWindowBy(covering, -1, -1);
+  screen.CaptureScreenRect({-1, 0, 5, 1}, shot);
   EXPECT_EQ(AsText(shot)[0], "#BBBBB");
 }
 
-TEST(SimDesktopCapture, PicturesAndPaintersGiveTheWindowContent) {
-  SimDesktop desk(6, 3);
-  desk.SetDesktopColour(kDesk);
-  const WindowHandle pictured = desk.AddWindow({0, 0, 3, 3}, kA);
+TEST(SimScreenCapture, PicturesAndPaintersGiveTheWindowContent) {
+  SimClock clock;
+  SimScreen screen(clock, 6, 3);
+  screen.SetDesktopColour(kDesk);
+  const WindowHandle pictured = screen.AddWindow({0, 0, 3, 3}, kA);
   PixelImage picture(2, 2, kB);
   picture.SetPixel(1, 1, kC);
-  desk.SetWindowPixels(pictured, picture);
+  screen.SetWindowPixels(pictured, picture);
 
-  const WindowHandle painted = desk.AddWindow({2, 0, 6, 3}, kA);
+  const WindowHandle painted = screen.AddWindow({2, 0, 6, 3}, kA);
   std::vector<Rect> asked;
-  desk.SetWindowPainter(painted, [&](const Rect& area, PixelImage& out) {
+  screen.SetWindowPainter(painted, [&](const Rect& area, PixelImage& out) {
     asked.push_back(area);
     // Columns of the window alternate C and D; the background stays in row 0.
     for (int y = 0; y < out.Height(); ++y) {
@@ -228,26 +237,27 @@ TEST(SimDesktopCapture, PicturesAndPaintersGiveTheWindowContent) {
     }
   });
   PixelImage shot;
-  desk.CaptureScreenRect({0, 0, 6, 3}, shot);
+  screen.CaptureScreenRect({0, 0, 6, 3}, shot);
   EXPECT_EQ(AsText(shot), (std::vector<std::string>{
                               "BBAAAA",
                               "BCCDCD",
                               "AACDCD",
                           }));
-  desk.CaptureScreenRect({3, 1, 9, 2}, shot);
+  screen.CaptureScreenRect({3, 1, 9, 2}, shot);
   EXPECT_EQ(AsText(shot), (std::vector<std::string>{"DCD###"}));
   // Only the part that can show is asked for.
   EXPECT_EQ(asked, (std::vector<Rect>{{0, 0, 4, 3}, {1, 1, 4, 2}}));
 }
 
-TEST(SimDesktopCapture, CanvasPainterDrawsStraightOntoTheCapture) {
-  SimDesktop desk(6, 3);
-  desk.SetDesktopColour(kDesk);
-  desk.AddWindow({0, 0, 3, 3}, kA);
-  const WindowHandle painted = desk.AddWindow({2, 0, 6, 3}, kA);
+TEST(SimScreenCapture, CanvasPainterDrawsStraightOntoTheCapture) {
+  SimClock clock;
+  SimScreen screen(clock, 6, 3);
+  screen.SetDesktopColour(kDesk);
+  screen.AddWindow({0, 0, 3, 3}, kA);
+  const WindowHandle painted = screen.AddWindow({2, 0, 6, 3}, kA);
   std::vector<std::pair<Rect, std::pair<int, int>>> asked;
   // Columns of the window alternate C and D.
-  desk.SetWindowCanvasPainter(painted, [&](const Rect& area, PixelImage& canvas, int x, int y) {
+  screen.SetWindowCanvasPainter(painted, [&](const Rect& area, PixelImage& canvas, int x, int y) {
     asked.push_back({area, {x, y}});
     for (int row = area.Top; row < area.Bottom; ++row) {
       for (int column = area.Left; column < area.Right; ++column) {
@@ -256,130 +266,131 @@ TEST(SimDesktopCapture, CanvasPainterDrawsStraightOntoTheCapture) {
     }
   });
   // It goes before a plain painter.
-  desk.SetWindowPainter(painted, [](const Rect&, PixelImage& out) { out.SetSize(0, 0); });
+  screen.SetWindowPainter(painted, [](const Rect&, PixelImage& out) { out.SetSize(0, 0); });
   PixelImage shot;
-  desk.CaptureScreenRect({0, 0, 6, 3}, shot);
+  screen.CaptureScreenRect({0, 0, 6, 3}, shot);
   EXPECT_EQ(AsText(shot), (std::vector<std::string>{"AACDCD", "AACDCD", "AACDCD"}));
-  desk.CaptureScreenPart({1, 0, 9, 3}, {3, 1, 8, 2}, shot);
+  screen.CaptureScreenPart({1, 0, 9, 3}, {3, 1, 8, 2}, shot);
   EXPECT_EQ(AsText(shot)[1], "###CD###");  // the part only, the screen ending at 6
   EXPECT_EQ(asked, (std::vector<std::pair<Rect, std::pair<int, int>>>{{{0, 0, 4, 3}, {2, 0}},
                                                                       {{2, 1, 4, 2}, {3, 1}}}));
 }
 
-TEST(SimDesktopCapture, ReversedOrEmptyRectGivesAnEmptyImage) {
-  SimDesktop desk(10, 10);
+TEST(SimScreenCapture, ReversedOrEmptyRectGivesAnEmptyImage) {
+  SimClock clock;
+  SimScreen screen(clock, 10, 10);
   PixelImage shot(4, 4);
-  desk.CaptureScreenRect({5, 5, 2, 8}, shot);
+  screen.CaptureScreenRect({5, 5, 2, 8}, shot);
   EXPECT_TRUE(shot.Empty());
-  desk.CaptureScreenRect({5, 5, 5, 8}, shot);
+  screen.CaptureScreenRect({5, 5, 5, 8}, shot);
   EXPECT_TRUE(shot.Empty());
-  EXPECT_EQ(desk.OpenCaptureResources(), 0);
-  EXPECT_EQ(desk.TotalCaptures(), 2);
+  EXPECT_EQ(screen.TotalCaptures(), 2);
 }
 
-TEST(SimDesktopCapture, ResolutionChangeMovesTheScreenEdge) {
-  SimDesktop desk(4, 1);
-  desk.SetDesktopColour(kDesk);
-  desk.AddWindow({0, 0, 10, 1}, kA);
+TEST(SimScreenCapture, ResolutionChangeMovesTheScreenEdge) {
+  SimClock clock;
+  SimScreen screen(clock, 4, 1);
+  screen.SetDesktopColour(kDesk);
+  screen.AddWindow({0, 0, 10, 1}, kA);
   PixelImage shot;
-  desk.CaptureScreenRect({0, 0, 6, 1}, shot);
+  screen.CaptureScreenRect({0, 0, 6, 1}, shot);
   EXPECT_EQ(AsText(shot)[0], "AAAA##");
-  desk.SetScreenSize(5, 1);
-  EXPECT_EQ(desk.ScreenWidth(), 5);
-  desk.CaptureScreenRect({0, 0, 6, 1}, shot);
+  screen.SetScreenSize(5, 1);
+  EXPECT_EQ(screen.ScreenWidth(), 5);
+  screen.CaptureScreenRect({0, 0, 6, 1}, shot);
   EXPECT_EQ(AsText(shot)[0], "AAAAA#");
 }
 
 // --- Clock and timers ----------------------------------------------------------------
 
-TEST(SimDesktopClock, TimersFireOnTheirIntervalsInDueOrder) {
-  SimDesktop desk;
-  Recorder rec(desk);
-  desk.SetClient(&rec);
-  desk.SetTimer(1, 100);
-  desk.SetTimer(2, 150);
-  desk.RunFor(450);
+TEST(SimClock, TimersFireOnTheirIntervalsInDueOrder) {
+  SimClock clock;
+  Recorder rec(clock);
+  clock.SetClient(&rec);
+  clock.SetTimer(1, 100);
+  clock.SetTimer(2, 150);
+  clock.RunFor(450);
   EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{
                            {100, 1}, {150, 2}, {200, 1}, {300, 2}, {300, 1}, {400, 1}, {450, 2}}));
   // At 300 timer 2 goes first: it was re-armed at 150, timer 1 only at 200.
-  EXPECT_EQ(desk.Now(), 450);
-  EXPECT_EQ(desk.TimerFires(1), 4);
-  desk.KillTimer(1);
-  desk.RunFor(150);
+  EXPECT_EQ(clock.Now(), 450);
+  EXPECT_EQ(clock.TimerFires(1), 4);
+  clock.KillTimer(1);
+  clock.RunFor(150);
   EXPECT_EQ(rec.fires.back(), (std::pair<SimTime, int>{600, 2}));
-  EXPECT_EQ(desk.TimerFires(1), 4);
+  EXPECT_EQ(clock.TimerFires(1), 4);
 }
 
-TEST(SimDesktopClock, EqualTimesRunInSchedulingOrder) {
-  SimDesktop desk;
-  Recorder rec(desk);
-  desk.SetClient(&rec);
+TEST(SimClock, EqualTimesRunInSchedulingOrder) {
+  SimClock clock;
+  Recorder rec(clock);
+  clock.SetClient(&rec);
   std::vector<std::string> order;
-  desk.ScheduleAt(100, [&] { order.push_back("early event"); });
-  desk.SetTimer(1, 100);
+  clock.ScheduleAt(100, [&] { order.push_back("early event"); });
+  clock.SetTimer(1, 100);
   rec.handlers[1] = [&] { order.push_back("timer"); };
-  desk.ScheduleAt(100, [&] { order.push_back("late event"); });
-  const int cancelled = desk.ScheduleAt(100, [&] { order.push_back("cancelled"); });
-  EXPECT_TRUE(desk.CancelScheduled(cancelled));
-  desk.RunUntil(100);
+  clock.ScheduleAt(100, [&] { order.push_back("late event"); });
+  const int cancelled = clock.ScheduleAt(100, [&] { order.push_back("cancelled"); });
+  EXPECT_TRUE(clock.CancelScheduled(cancelled));
+  clock.RunUntil(100);
   EXPECT_EQ(order, (std::vector<std::string>{"early event", "timer", "late event"}));
-  EXPECT_EQ(desk.PendingScheduled(), 0u);
+  EXPECT_EQ(clock.PendingScheduled(), 0u);
 }
 
-TEST(SimDesktopClock, SleepBlocksAndLateTimerExpiriesCoalesce) {
-  SimDesktop desk;
-  Recorder rec(desk);
-  desk.SetClient(&rec);
-  desk.SetTimer(1, 100);
+TEST(SimClock, SleepBlocksAndLateTimerExpiriesCoalesce) {
+  SimClock clock;
+  Recorder rec(clock);
+  clock.SetClient(&rec);
+  clock.SetTimer(1, 100);
   bool first = true;
   rec.handlers[1] = [&] {
-    if (first) desk.Sleep(250);  // blocks through the expiries at 200 and 300
+    if (first) clock.Sleep(250);  // blocks through the expiries at 200 and 300
     first = false;
   };
-  desk.RunFor(500);
+  clock.RunFor(500);
   EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{{100, 1}, {350, 1}, {450, 1}}));
-  ASSERT_EQ(desk.Sleeps().size(), 1u);
-  EXPECT_EQ(desk.Sleeps()[0].At, 100);
-  EXPECT_EQ(desk.Sleeps()[0].Milliseconds, 250u);
+  ASSERT_EQ(clock.Sleeps().size(), 1u);
+  EXPECT_EQ(clock.Sleeps()[0].At, 100);
+  EXPECT_EQ(clock.Sleeps()[0].Milliseconds, 250u);
 }
 
-TEST(SimDesktopClock, SleepsAreKeptUnlessToldNot) {
-  SimDesktop desk;
-  desk.Sleep(10);
-  desk.KeepSleeps(false);
-  EXPECT_TRUE(desk.Sleeps().empty());  // what was kept goes too
-  desk.Sleep(20);
-  EXPECT_TRUE(desk.Sleeps().empty());
-  EXPECT_EQ(desk.Now(), 30);  // the clock moves all the same
-  desk.KeepSleeps(true);
-  desk.Sleep(5);
-  ASSERT_EQ(desk.Sleeps().size(), 1u);
-  EXPECT_EQ(desk.Sleeps()[0].At, 30);
+TEST(SimClock, SleepsAreKeptUnlessToldNot) {
+  SimClock clock;
+  clock.Sleep(10);
+  clock.KeepSleeps(false);
+  EXPECT_TRUE(clock.Sleeps().empty());  // what was kept goes too
+  clock.Sleep(20);
+  EXPECT_TRUE(clock.Sleeps().empty());
+  EXPECT_EQ(clock.Now(), 30);  // the clock moves all the same
+  clock.KeepSleeps(true);
+  clock.Sleep(5);
+  ASSERT_EQ(clock.Sleeps().size(), 1u);
+  EXPECT_EQ(clock.Sleeps()[0].At, 30);
 }
 
-// Two desktops run the same handlers, one of them skipping whole rounds:
+// Two clocks run the same handlers, one of them skipping whole rounds:
 // from the skip on, both fire the same timers at the same times, counts
 // included, up to a scheduled event that neither skips.
-TEST(SimDesktopClock, SkippingWholeRoundsKeepsEveryTimerOnItsOwnTimes) {
-  const auto start = [](SimDesktop& desk, Recorder& rec) {
-    desk.SetClient(&rec);
-    desk.SetTimer(1, 100);
-    desk.SetTimer(2, 150);
+TEST(SimClock, SkippingWholeRoundsKeepsEveryTimerOnItsOwnTimes) {
+  const auto start = [](SimClock& clock, Recorder& rec) {
+    clock.SetClient(&rec);
+    clock.SetTimer(1, 100);
+    clock.SetTimer(2, 150);
     // Timer 1 waits 30 ms at every tick, so timer 2 falls behind its grid.
-    rec.handlers[1] = [&desk] { desk.Sleep(30); };
-    desk.ScheduleAt(10'000, [] {});
+    rec.handlers[1] = [&clock] { clock.Sleep(30); };
+    clock.ScheduleAt(10'000, [] {});
   };
-  SimDesktop played;
+  SimClock played;
   Recorder played_rec(played);
   start(played, played_rec);
-  SimDesktop skipped;
+  SimClock skipped;
   Recorder skipped_rec(skipped);
   start(skipped, skipped_rec);
 
   // Both run a while, then the phases at 900 come back 300 later.
   played.RunUntil(900);
   skipped.RunUntil(900);
-  const std::vector<SimDesktop::TimerPhase> phases = skipped.TimerPhases();
+  const std::vector<SimClock::TimerPhase> phases = skipped.TimerPhases();
   ASSERT_EQ(phases.size(), 2u);
   EXPECT_EQ(phases[0].Id, 1);
   EXPECT_EQ(phases[0].Interval, 100u);
@@ -403,43 +414,43 @@ TEST(SimDesktopClock, SkippingWholeRoundsKeepsEveryTimerOnItsOwnTimes) {
   EXPECT_EQ(skipped.NextScheduledTime(), std::numeric_limits<SimTime>::max());
 }
 
-TEST(SimDesktopClock, SleepOutsideTheLoopFiresNothingAndRunsNothing) {
-  SimDesktop desk;
-  Recorder rec(desk);
-  desk.SetClient(&rec);
-  desk.SetTimer(1, 100);
+TEST(SimClock, SleepOutsideTheLoopFiresNothingAndRunsNothing) {
+  SimClock clock;
+  Recorder rec(clock);
+  clock.SetClient(&rec);
+  clock.SetTimer(1, 100);
   bool ran = false;
-  desk.ScheduleAt(50, [&] { ran = true; });
-  desk.Sleep(1000);
-  EXPECT_EQ(desk.Now(), 1000);
+  clock.ScheduleAt(50, [&] { ran = true; });
+  clock.Sleep(1000);
+  EXPECT_EQ(clock.Now(), 1000);
   EXPECT_TRUE(rec.fires.empty());
   EXPECT_FALSE(ran);
   // The loop then catches up: the event, and the timer once, not ten times.
-  desk.RunFor(0);
+  clock.RunFor(0);
   EXPECT_TRUE(ran);
   EXPECT_EQ(rec.fires, (std::vector<std::pair<SimTime, int>>{{1000, 1}}));
 }
 
-TEST(SimDesktopClock, RunEndsAtQuitOrEndTimeOrWhenIdle) {
-  SimDesktop desk;
-  Recorder rec(desk);
-  desk.SetClient(&rec);
-  EXPECT_EQ(desk.Run(), 0);  // nothing could ever happen
-  EXPECT_EQ(desk.Now(), 0);
+TEST(SimClock, RunEndsAtQuitOrEndTimeOrWhenIdle) {
+  SimClock clock;
+  Recorder rec(clock);
+  clock.SetClient(&rec);
+  EXPECT_EQ(clock.Run(), 0);  // nothing could ever happen
+  EXPECT_EQ(clock.Now(), 0);
 
-  desk.SetTimer(1, 100);
+  clock.SetTimer(1, 100);
   rec.handlers[1] = [&] {
-    if (desk.Now() == 300) desk.Quit();
+    if (clock.Now() == 300) clock.Quit();
   };
-  desk.Run();
-  EXPECT_EQ(desk.Now(), 300);
-  EXPECT_EQ(desk.QuitCount(), 1);
-  EXPECT_FALSE(desk.QuitRequested());
+  clock.Run();
+  EXPECT_EQ(clock.Now(), 300);
+  EXPECT_EQ(clock.QuitCount(), 1);
+  EXPECT_FALSE(clock.QuitRequested());
 
-  desk.SetRunEndTime(1000);
-  desk.Run();
-  EXPECT_EQ(desk.Now(), 1000);
-  EXPECT_EQ(desk.TimerFires(1), 10);
+  clock.SetRunEndTime(1000);
+  clock.Run();
+  EXPECT_EQ(clock.Now(), 1000);
+  EXPECT_EQ(clock.TimerFires(1), 10);
 }
 
 // --- Main window and dialogs ----------------------------------------------------------
@@ -454,29 +465,29 @@ MainWindowParams SmallWindow() {
 
 TEST(SimDesktopMainWindow, IsAShownTopmostWindowWithItsClientPixels) {
   SimDesktop desk(100, 100);
-  Recorder rec(desk);
+  Recorder rec(desk.Clock());
   desk.CreateMainWindow(SmallWindow(), &rec);
-  const WindowHandle main = desk.MainWindow();
+  const WindowHandle main = desk.Screen().MainWindow();
   EXPECT_FALSE(desk.IsWindowVisible(main));  // hidden until placed
   desk.PlaceMainWindowTopmost(60, 10);
-  desk.AddWindow({0, 0, 100, 100}, kA);
+  desk.Screen().AddWindow({0, 0, 100, 100}, kA);
   Rect r;
   ASSERT_TRUE(desk.GetWindowRect(main, r));
   EXPECT_EQ(r, (Rect{60, 10, 76, 50}));
   EXPECT_EQ(desk.WindowFromPoint(65, 20), main);
-  EXPECT_EQ(desk.MainClientWidth(), 10);
-  EXPECT_EQ(desk.MainClientHeight(), 10);
+  EXPECT_EQ(desk.Screen().MainClientWidth(), 10);
+  EXPECT_EQ(desk.Screen().MainClientHeight(), 10);
 
   desk.PresentMainWindow(PixelImage(10, 10, kC));
-  EXPECT_EQ(desk.PresentCount(), 1);
+  EXPECT_EQ(desk.Screen().PresentCount(), 1);
   PixelImage shot;
-  desk.CaptureScreenRect({63, 37, 73, 47}, shot);  // the client area: 3 right, 27 down
+  desk.Screen().CaptureScreenRect({63, 37, 73, 47}, shot);  // the client area: 3 right, 27 down
   EXPECT_EQ(shot, PixelImage(10, 10, kC));
 }
 
 TEST(SimDesktopMainWindow, PresentInsideAHandlerIsPaintedWhenTheHandlerReturns) {
   SimDesktop desk(100, 100);
-  Recorder rec(desk);
+  Recorder rec(desk.Clock());
   desk.CreateMainWindow(SmallWindow(), &rec);
   desk.PlaceMainWindowTopmost(0, 0);
   desk.PresentMainWindow(PixelImage(10, 10, kA));
@@ -486,29 +497,29 @@ TEST(SimDesktopMainWindow, PresentInsideAHandlerIsPaintedWhenTheHandlerReturns) 
   rec.handlers[1] = [&] {
     desk.PresentMainWindow(PixelImage(10, 10, kB));
     desk.Sleep(200);
-    desk.CaptureScreenRect(client, during);
+    desk.Screen().CaptureScreenRect(client, during);
     desk.KillTimer(1);
   };
-  desk.RunFor(100);
+  desk.Clock().RunFor(100);
   EXPECT_EQ(during, PixelImage(10, 10, kA));
-  EXPECT_EQ(desk.MainWindowClient(), PixelImage(10, 10, kB));
+  EXPECT_EQ(desk.Screen().MainWindowClient(), PixelImage(10, 10, kB));
   PixelImage after;
-  desk.CaptureScreenRect(client, after);
+  desk.Screen().CaptureScreenRect(client, after);
   EXPECT_EQ(after, PixelImage(10, 10, kB));
 }
 
 TEST(SimDesktopMainWindow, ClicksAndCloseReachTheClient) {
   SimDesktop desk(100, 100);
-  Recorder rec(desk);
+  Recorder rec(desk.Clock());
   desk.CreateMainWindow(SmallWindow(), &rec);
-  EXPECT_FALSE(desk.ClickMainWindow(1, 1));  // not shown yet
+  EXPECT_FALSE(desk.Screen().ClickMainWindow(1, 1));  // not shown yet
   desk.PlaceMainWindowTopmost(20, 0);
-  EXPECT_TRUE(desk.ClickMainWindow(4, 5));
-  EXPECT_FALSE(desk.ClickMainWindow(10, 0));  // beyond the client area
-  EXPECT_TRUE(desk.ClickScreen(20 + 3 + 1, 27 + 2));
-  EXPECT_FALSE(desk.ClickScreen(21, 1));  // the caption
+  EXPECT_TRUE(desk.Screen().ClickMainWindow(4, 5));
+  EXPECT_FALSE(desk.Screen().ClickMainWindow(10, 0));  // beyond the client area
+  EXPECT_TRUE(desk.Screen().ClickScreen(20 + 3 + 1, 27 + 2));
+  EXPECT_FALSE(desk.Screen().ClickScreen(21, 1));  // the caption
   EXPECT_EQ(rec.clicks, (std::vector<std::pair<int, int>>{{4, 5}, {1, 2}}));
-  EXPECT_TRUE(desk.CloseMainWindow());
+  EXPECT_TRUE(desk.Screen().CloseMainWindow());
   EXPECT_EQ(rec.closes, 1);
 }
 
@@ -516,34 +527,34 @@ TEST(SimDesktopMainWindow, ClicksAndCloseReachTheClient) {
 // the main window shows: not on its frame, not under a window in front.
 TEST(SimDesktopMainWindow, HintAreaAnswersTheHandOnlyWhereTheMainWindowShows) {
   SimDesktop desk(200, 100);
-  Recorder rec(desk);
+  Recorder rec(desk.Clock());
   EXPECT_EQ(desk.DisplayScalePercent(), 100);
-  desk.SetDisplayScalePercent(150);
+  desk.Screen().SetDisplayScalePercent(150);
   EXPECT_EQ(desk.DisplayScalePercent(), 150);
   desk.CreateMainWindow(SmallWindow(), &rec);
   desk.PlaceMainWindowTopmost(20, 0);
   desk.SetMainWindowHint({0, 0, 4, 2}, L"a\nb");
-  EXPECT_EQ(desk.MainWindowHintText(), L"a\nb");
-  EXPECT_EQ(desk.HintUpdates(), 1);
-  const int x0 = 20 + SimDesktop::kClientLeft;
-  const int y0 = SimDesktop::kClientTop;
+  EXPECT_EQ(desk.Screen().MainWindowHintText(), L"a\nb");
+  EXPECT_EQ(desk.Screen().HintUpdates(), 1);
+  const int x0 = 20 + SimScreen::kClientLeft;
+  const int y0 = SimScreen::kClientTop;
   std::string seen;
   for (int y = y0 - 1; y <= y0 + 2; ++y) {
     for (int x = x0 - 1; x <= x0 + 4; ++x)
-      seen += desk.CursorAt(x, y) == SimDesktop::Cursor::kHand ? 'H' : '.';
+      seen += desk.Screen().CursorAt(x, y) == SimScreen::Cursor::kHand ? 'H' : '.';
     seen += '|';
   }
   EXPECT_EQ(seen, "......|.HHHH.|.HHHH.|......|");
-  EXPECT_EQ(desk.HintAt(x0 + 1, y0 + 1), L"a\nb");
-  EXPECT_EQ(desk.HintAt(x0 + 4, y0 + 1), L"");
+  EXPECT_EQ(desk.Screen().HintAt(x0 + 1, y0 + 1), L"a\nb");
+  EXPECT_EQ(desk.Screen().HintAt(x0 + 4, y0 + 1), L"");
   // Another topmost window opened later lies in front of the area.
-  const WindowHandle cover = desk.AddWindow({x0 + 2, y0, x0 + 10, y0 + 10});
-  desk.SetWindowTopmost(cover, true);
-  EXPECT_EQ(desk.CursorAt(x0 + 1, y0), SimDesktop::Cursor::kHand);
-  EXPECT_EQ(desk.CursorAt(x0 + 2, y0), SimDesktop::Cursor::kArrow);
+  const WindowHandle cover = desk.Screen().AddWindow({x0 + 2, y0, x0 + 10, y0 + 10});
+  desk.Screen().SetWindowTopmost(cover, true);
+  EXPECT_EQ(desk.Screen().CursorAt(x0 + 1, y0), SimScreen::Cursor::kHand);
+  EXPECT_EQ(desk.Screen().CursorAt(x0 + 2, y0), SimScreen::Cursor::kArrow);
   // An empty area takes it away.
   desk.SetMainWindowHint({}, L"");
-  EXPECT_EQ(desk.CursorAt(x0 + 1, y0), SimDesktop::Cursor::kArrow);
+  EXPECT_EQ(desk.Screen().CursorAt(x0 + 1, y0), SimScreen::Cursor::kArrow);
 }
 
 struct DialogFixture : ::testing::Test {
@@ -556,68 +567,69 @@ struct DialogFixture : ::testing::Test {
     desk.SetTimer(1, 100);
   }
   SimDesktop desk{200, 100};
-  Recorder rec{desk};
+  Recorder rec{desk.Clock()};
   PixelImage client{40, 40, kD};
   ModalParams params;
 };
 
 TEST_F(DialogFixture, TimersKeepFiringUntilOkIsClicked) {
-  desk.ScheduleAt(1000, [&] { EXPECT_TRUE(desk.ClickModalOk()); });
-  desk.RunFor(500);
+  desk.Clock().ScheduleAt(1000, [&] { EXPECT_TRUE(desk.Screen().ClickModalOk()); });
+  desk.Clock().RunFor(500);
   rec.fires.clear();
   bool shown_centred = false;
-  desk.ScheduleAt(600, [&] {
+  desk.Clock().ScheduleAt(600, [&] {
     Rect r;
-    desk.GetWindowRect(desk.ModalWindow(), r);
-    shown_centred = r == Rect{77, 15, 123, 85};  // 46 x 70 outer, centred on 200 x 100
-    EXPECT_FALSE(desk.ClickMainWindow(1, 1));    // the dialog disables its owner
+    desk.GetWindowRect(desk.Screen().ModalWindow(), r);
+    shown_centred = r == Rect{77, 15, 123, 85};         // 46 x 70 outer, centred on 200 x 100
+    EXPECT_FALSE(desk.Screen().ClickMainWindow(1, 1));  // the dialog disables its owner
   });
   desk.ShowModal(params);
   EXPECT_TRUE(shown_centred);
-  EXPECT_EQ(desk.Now(), 1000);
+  EXPECT_EQ(desk.Clock().Now(), 1000);
   EXPECT_EQ(rec.fires.size(), 4u);  // 600 to 900; the click due at 1000 was scheduled first
-  ASSERT_EQ(desk.Modals().size(), 1u);
-  const auto& m = desk.Modals()[0];
+  ASSERT_EQ(desk.Screen().Modals().size(), 1u);
+  const auto& m = desk.Screen().Modals()[0];
   EXPECT_EQ(m.Caption, L"about");
   EXPECT_EQ(m.OpenedAt, 500);
   EXPECT_EQ(m.ClosedAt, 1000);
-  EXPECT_EQ(m.End, SimDesktop::ModalEnd::kOk);
-  EXPECT_FALSE(desk.ModalOpen());
+  EXPECT_EQ(m.End, SimScreen::ModalEnd::kOk);
+  EXPECT_FALSE(desk.Screen().ModalOpen());
   EXPECT_FALSE(desk.IsWindow(m.Window));
 }
 
 TEST_F(DialogFixture, ClickOnTheOkButtonClosesAndElsewhereDoesNot) {
-  desk.ScheduleAt(200, [&] { EXPECT_FALSE(desk.ClickModal(5, 5)); });
+  desk.Clock().ScheduleAt(200, [&] { EXPECT_FALSE(desk.Screen().ClickModal(5, 5)); });
   // Screen point of client (15, 25): dialog at 77, 15, client at +3, +27.
-  desk.ScheduleAt(300, [&] { EXPECT_TRUE(desk.ClickScreen(77 + 3 + 15, 15 + 27 + 25)); });
+  desk.Clock().ScheduleAt(
+      300, [&] { EXPECT_TRUE(desk.Screen().ClickScreen(77 + 3 + 15, 15 + 27 + 25)); });
   desk.ShowModal(params);
-  EXPECT_EQ(desk.Now(), 300);
-  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kOk);
+  EXPECT_EQ(desk.Clock().Now(), 300);
+  EXPECT_EQ(desk.Screen().Modals()[0].End, SimScreen::ModalEnd::kOk);
 }
 
 TEST_F(DialogFixture, NobodyClosingItGivesUpAfterTheTimeout) {
   desk.ShowModal(params);
-  EXPECT_EQ(desk.Now(), SimDesktop::kDefaultModalTimeout);
-  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kTimedOut);
-  EXPECT_EQ(desk.TimerFires(1), 600);
+  EXPECT_EQ(desk.Clock().Now(), SimClock::kDefaultModalTimeout);
+  EXPECT_EQ(desk.Screen().Modals()[0].End, SimScreen::ModalEnd::kTimedOut);
+  EXPECT_EQ(desk.Clock().TimerFires(1), 600);
 }
 
 TEST_F(DialogFixture, QuitEndsTheDialogAndTheLoopAroundIt) {
-  desk.ScheduleAt(250, [&] { desk.ShowModal(params); });
-  desk.ScheduleAt(400, [&] { desk.CloseMainWindow(); });
-  desk.ScheduleAt(400, [&] { desk.Quit(); });
-  desk.RunFor(5000);
+  desk.Clock().ScheduleAt(250, [&] { desk.ShowModal(params); });
+  desk.Clock().ScheduleAt(400, [&] { desk.Screen().CloseMainWindow(); });
+  desk.Clock().ScheduleAt(400, [&] { desk.Quit(); });
+  desk.Clock().RunFor(5000);
   EXPECT_EQ(rec.closes, 1);
-  EXPECT_EQ(desk.Now(), 400);
-  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kQuit);
-  EXPECT_EQ(desk.Modals()[0].ClosedAt, 400);
+  EXPECT_EQ(desk.Clock().Now(), 400);
+  EXPECT_EQ(desk.Screen().Modals()[0].End, SimScreen::ModalEnd::kQuit);
+  EXPECT_EQ(desk.Screen().Modals()[0].ClosedAt, 400);
 }
 
 TEST_F(DialogFixture, CloseButtonEndsTheDialog) {
-  desk.ScheduleAt(100, [&] { EXPECT_TRUE(desk.CloseModal()); });
+  desk.Clock().ScheduleAt(100, [&] { EXPECT_TRUE(desk.Screen().CloseModal()); });
   desk.ShowModal(params);
-  EXPECT_EQ(desk.Modals()[0].End, SimDesktop::ModalEnd::kClosed);
-  EXPECT_FALSE(desk.ClickModalOk());
+  EXPECT_EQ(desk.Screen().Modals()[0].End, SimScreen::ModalEnd::kClosed);
+  EXPECT_FALSE(desk.Screen().ClickModalOk());
 }
 
 }  // namespace

@@ -55,16 +55,16 @@ void RecordScene(const fs::path& folder) {
   SimDesktop desktop(1366, 768);
   StdFileOutput files;
   FolderWriter writer(files, folder.string());
-  RecordingPlatform recorder(desktop, writer, [&desktop] { return desktop.Now(); });
+  RecordingPlatform recorder(desktop, writer, [&desktop] { return desktop.Clock().Now(); });
   TForm1 form(recorder);
   recorder.SetColumnsReader([&form] { return form.Display.Shown(); });
   form.Create();
-  desktop.SetClient(&form);
+  desktop.Clock().SetClient(&form);
 
   auto game = std::make_unique<SimulatedGame>(desktop, 754, 683);
   bool odd = false;  // the right play's first card shows a glyph no template names
   const auto paint = [&](SimulatedGame& g) {
-    desktop.SetWindowPainter(g.Window(), [&g, &odd](const Rect& area, PixelImage& out) {
+    desktop.Screen().SetWindowPainter(g.Window(), [&g, &odd](const Rect& area, PixelImage& out) {
       g.Table().DrawArea(area, out);
       if (odd) {
         table::PaintGlyphOver(out, area.Left, area.Top, g.Table(), table::CardRow::kRightPlay, 0,
@@ -74,7 +74,7 @@ void RecordScene(const fs::path& folder) {
   };
   paint(*game);
   const auto at = [&](SimTime time, std::function<void(table::GameTable&)> change) {
-    desktop.ScheduleAt(time, [&game, change] {
+    desktop.Clock().ScheduleAt(time, [&game, change] {
       change(game->Table());
       game->Table().Invalidate();
     });
@@ -115,11 +115,11 @@ void RecordScene(const fs::path& folder) {
   });
   // The table closes; another opens with a hand dealt, clear of the
   // new-round check.
-  desktop.ScheduleAt(14000, [&] {
-    desktop.DestroyWindow(game->Window());
+  desktop.Clock().ScheduleAt(14000, [&] {
+    desktop.Screen().DestroyWindow(game->Window());
     game.reset();
   });
-  desktop.ScheduleAt(15000, [&] {
+  desktop.Clock().ScheduleAt(15000, [&] {
     game = std::make_unique<SimulatedGame>(desktop, 754, 683);
     paint(*game);
     game->Table().Hand = Ranks({14, 2, 1, 1, 13, 12, 10, 10, 9, 8, 8, 6, 6, 5, 4, 4, 3}, 0);
@@ -134,7 +134,7 @@ void RecordScene(const fs::path& folder) {
     t.Hand = hand;
     table::SortForDisplay(t.Hand);
   });
-  desktop.RunUntil(20000);
+  desktop.Clock().RunUntil(20000);
   recorder.Finish();
   ASSERT_TRUE(writer.Problem().empty()) << writer.Problem();
 }

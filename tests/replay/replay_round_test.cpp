@@ -3,7 +3,8 @@
 // the same columns, change by change, as the live counter did. Also: the
 // recorder changes nothing the counter does, a recording that stops (size
 // limit, a write that fails) leaves the counter counting, and an unchanged
-// screen adds nothing to the folder.
+// screen adds nothing to the folder, and each copy goes in under what it is
+// of.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "capture/strips.h"
 #include "platform/sim_desktop.h"
 #include "replay/folder_writer.h"
 #include "replay/player.h"
@@ -83,23 +85,23 @@ LiveRun PlayLive(std::uint64_t seed, const table::ScriptOptions& options, Folder
   std::unique_ptr<RecordingPlatform> recorder;
   Platform* platform = &desktop;
   if (writer != nullptr) {
-    recorder =
-        std::make_unique<RecordingPlatform>(desktop, *writer, [&desktop] { return desktop.Now(); });
+    recorder = std::make_unique<RecordingPlatform>(desktop, *writer,
+                                                   [&desktop] { return desktop.Clock().Now(); });
     platform = recorder.get();
   }
   TForm1 form(*platform);
   if (recorder) recorder->SetColumnsReader([&form] { return form.Display.Shown(); });
   form.Create();
   LiveObserver observer(form);
-  desktop.SetClient(&observer);
+  desktop.Clock().SetClient(&observer);
   SimulatedGame game(desktop, 754, 683);
   const std::vector<Event> script = table::MakeScript(seed, options);
   game.Schedule(script, 1000);
   if (stage) stage(desktop, game);
-  desktop.RunUntil(1000 + script.back().Time + tail_ms);
+  desktop.Clock().RunUntil(1000 + script.back().Time + tail_ms);
   if (recorder) recorder->Finish();
   return LiveRun{observer.States, form.Display.Shown(), game.Table().Expected(),
-                 desktop.TotalCaptures()};
+                 desktop.Screen().TotalCaptures()};
 }
 
 TallyColumns FromTruth(const table::Truth& truth) {
@@ -160,15 +162,19 @@ TEST(ReplayRoundTest, WindowMovedCoveredAndHiddenReplaysAsLive) {
   // recorder must write down for the replay to see what the counter saw.
   const Stage stage = [](SimDesktop& desktop, SimulatedGame& game) {
     const WindowHandle table = game.Window();
-    desktop.ScheduleAt(9000, [&desktop, table] { desktop.MoveWindowBy(table, 40, -20); });
-    desktop.ScheduleAt(16000, [&desktop] {
-      const WindowHandle cover = desktop.AddWindow({583, 334, 783, 434}, MakeColour(90, 90, 90));
-      desktop.ScheduleAfter(1000, [&desktop, cover] { desktop.DestroyWindow(cover); });
+    desktop.Clock().ScheduleAt(
+        9000, [&desktop, table] { desktop.Screen().MoveWindowBy(table, 40, -20); });
+    desktop.Clock().ScheduleAt(16000, [&desktop] {
+      const WindowHandle cover =
+          desktop.Screen().AddWindow({583, 334, 783, 434}, MakeColour(90, 90, 90));
+      desktop.Clock().ScheduleAfter(1000,
+                                    [&desktop, cover] { desktop.Screen().DestroyWindow(cover); });
     });
-    desktop.ScheduleAt(24000, [&desktop, table] { desktop.SetWindowVisible(table, false); });
-    desktop.ScheduleAt(25500, [&desktop, table] {
-      desktop.SetWindowVisible(table, true);
-      desktop.MoveWindowBy(table, -30, 10);
+    desktop.Clock().ScheduleAt(
+        24000, [&desktop, table] { desktop.Screen().SetWindowVisible(table, false); });
+    desktop.Clock().ScheduleAt(25500, [&desktop, table] {
+      desktop.Screen().SetWindowVisible(table, true);
+      desktop.Screen().MoveWindowBy(table, -30, 10);
     });
   };
   const fs::path folder = FreshFolder("moves");
@@ -192,9 +198,9 @@ TEST(ReplayRoundTest, WindowResizedMidRoundReplaysAsLive) {
   // The table grows between two plays: the strips move inside the window,
   // and the replay forgets the pictures of the old size.
   const Stage stage = [](SimDesktop& desktop, SimulatedGame& game) {
-    desktop.ScheduleAt(21000, [&desktop, &game] {
+    desktop.Clock().ScheduleAt(21000, [&desktop, &game] {
       game.Table().Resize(820, 720);
-      desktop.ResizeWindow(game.Window(), 820, 720);
+      desktop.Screen().ResizeWindow(game.Window(), 820, 720);
     });
   };
   const fs::path folder = FreshFolder("resized");
@@ -231,6 +237,71 @@ TEST(ReplayRoundTest, OnlyChangedStripsAreSaved) {
   for (const auto& entry : fs::directory_iterator(folder))
     pngs += entry.path().extension() == ".png";
   EXPECT_EQ(pngs, writer.PicturesWritten());
+}
+
+// A copy goes in under what its caller says it is of: a strip as that strip
+// of the window it is the strip of, also while another window lies at the
+// screen centre; anything else, and a strip of no known window, as a part
+// of the window at the centre; nothing of what lies outside that window.
+TEST(ReplayRoundTest, ACopyGoesInUnderWhatItIsOf) {
+  const Rect table_rect{306, 42, 1060, 725};  // 754 x 683, centred on 1366 x 768
+  enum class Copied { kHandStrip, kTableStrip, kBesideTheTable };
+  const struct {
+    const char* Name;
+    bool Covered;  // a small window lies at the screen centre
+    Copied Where;
+    ScreenCopyOf What;
+    const char* File;  // how the picture's file name ends; null for none
+  } kCases[] = {
+      {"hand strip", false, Copied::kHandStrip, ScreenCopyOf::kHandStrip, "-hand.png"},
+      {"table strip", false, Copied::kTableStrip, ScreenCopyOf::kTableStrip, "-table.png"},
+      {"table strip, centre covered", true, Copied::kTableStrip, ScreenCopyOf::kTableStrip,
+       "-table.png"},
+      {"table strip's place, other", false, Copied::kTableStrip, ScreenCopyOf::kOther, "-part.png"},
+      {"table strip's place, hand", false, Copied::kTableStrip, ScreenCopyOf::kHandStrip,
+       "-part.png"},
+      {"beside the table", false, Copied::kBesideTheTable, ScreenCopyOf::kOther, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    SimDesktop desktop(1366, 768);
+    const WindowHandle table = desktop.Screen().AddWindow(table_rect, MakeColour(20, 120, 40));
+    const fs::path folder = FreshFolder("copy-of-" + std::to_string(n++));
+    StdFileOutput files;
+    FolderWriter writer(files, folder.string());
+    RecordingPlatform recorder(desktop, writer, [&desktop] { return desktop.Clock().Now(); });
+    // The looks at the centre, as the counter's: the table first, then the
+    // cover when there is one.
+    Rect rect;
+    ASSERT_EQ(recorder.WindowFromPoint(683, 384), table);
+    ASSERT_TRUE(recorder.GetWindowRect(table, rect));
+    if (c.Covered) {
+      const WindowHandle cover = desktop.Screen().AddWindow({633, 334, 733, 434});
+      ASSERT_EQ(recorder.WindowFromPoint(683, 384), cover);
+      ASSERT_TRUE(recorder.GetWindowRect(cover, rect));
+    }
+    const Rect copied = c.Where == Copied::kHandStrip    ? HandStripRect(table_rect)
+                        : c.Where == Copied::kTableStrip ? TableStripRect(table_rect)
+                                                         : Rect{0, 0, 100, 100};
+    PixelImage pixels;
+    recorder.CaptureScreenRect(copied, pixels, c.What);
+    recorder.Finish();
+
+    std::vector<IndexLine> pictures;
+    for (const RecordedLine& line : ReadBack(folder).Lines) {
+      if (line.Line.Kind == LineKind::kPicture) pictures.push_back(line.Line);
+    }
+    if (c.File == nullptr) {
+      EXPECT_TRUE(pictures.empty());
+      continue;
+    }
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_TRUE(pictures[0].File.ends_with(c.File)) << pictures[0].File;
+    EXPECT_EQ(pictures[0].Window, 1);  // the table's
+    EXPECT_EQ(pictures[0].X, copied.Left - table_rect.Left);
+    EXPECT_EQ(pictures[0].Y, copied.Top - table_rect.Top);
+  }
 }
 
 TEST(ReplayRoundTest, SizeLimitStopsTheRecordingNotTheCounter) {
@@ -452,9 +523,12 @@ TEST(ReplaySkipTest, SkippingIdleRoundsGivesTheSameReplayAsEveryTick) {
   // table that moves, is covered and hides.
   const Stage moves = [](SimDesktop& desktop, SimulatedGame& game) {
     const WindowHandle table = game.Window();
-    desktop.ScheduleAt(9000, [&desktop, table] { desktop.MoveWindowBy(table, 40, -20); });
-    desktop.ScheduleAt(24000, [&desktop, table] { desktop.SetWindowVisible(table, false); });
-    desktop.ScheduleAt(25500, [&desktop, table] { desktop.SetWindowVisible(table, true); });
+    desktop.Clock().ScheduleAt(
+        9000, [&desktop, table] { desktop.Screen().MoveWindowBy(table, 40, -20); });
+    desktop.Clock().ScheduleAt(
+        24000, [&desktop, table] { desktop.Screen().SetWindowVisible(table, false); });
+    desktop.Clock().ScheduleAt(
+        25500, [&desktop, table] { desktop.Screen().SetWindowVisible(table, true); });
   };
   const struct {
     std::uint64_t Seed;

@@ -225,7 +225,7 @@ TEST_F(FastTick, ADealtHandInANewWindowStartsANewRound) {
   ASSERT_EQ(form.Tracker.CurrentRound().Jokers.RefGlyphHeight, 16);
 
   const CardCounts counted = form.Tracker.CurrentRound().Counted;
-  desktop.DestroyWindow(game->Window());
+  desktop.Screen().DestroyWindow(game->Window());
   SimulatedGame second(desktop, 890, 720);
   ASSERT_EQ(second.Table().Geometry().CardPitch, 22);
   std::vector<Card> hand = Cards(61, 17);
@@ -271,9 +271,9 @@ TEST_F(FastTick, TheReferenceGlyphHeightIsTheSixteenthCards) {
 TEST_F(FastTick, TheLockedWindowClosedWhileAnotherLiesUnderTheCentre) {
   const std::vector<Card> hand = ReadAHand();
   // Another window of the accepted size, under the game window.
-  const WindowHandle other = desktop.AddWindow(Rect{300, 50, 1060, 733});
-  desktop.LowerWindow(other);
-  desktop.DestroyWindow(game->Window());
+  const WindowHandle other = desktop.Screen().AddWindow(Rect{300, 50, 1060, 733});
+  desktop.Screen().LowerWindow(other);
+  desktop.Screen().DestroyWindow(game->Window());
 
   form.Timer1Timer();
   EXPECT_EQ(form.Tracker.CurrentRound().GameWindow, kNoWindow);
@@ -293,14 +293,14 @@ TEST_F(FastTick, NoCaptureWhileTheHandsCornerIsCovered) {
   desktop.GetWindowRect(game->Window(), game_rect);
   const int x = game_rect.Left + 100;
   const int y = game_rect.Bottom - 80;
-  const WindowHandle cover = desktop.AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
-  const int captures = desktop.TotalCaptures();
+  const WindowHandle cover = desktop.Screen().AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
+  const int captures = desktop.Screen().TotalCaptures();
   form.Timer1Timer();
-  EXPECT_EQ(desktop.TotalCaptures(), captures);
+  EXPECT_EQ(desktop.Screen().TotalCaptures(), captures);
 
-  desktop.DestroyWindow(cover);
+  desktop.Screen().DestroyWindow(cover);
   form.Timer1Timer();
-  EXPECT_EQ(desktop.TotalCaptures(), captures + 1);
+  EXPECT_EQ(desktop.Screen().TotalCaptures(), captures + 1);
 }
 
 // Windows of the accepted size under the screen centre that are no game.
@@ -322,15 +322,15 @@ TEST(FastTickOnOtherWindows, NothingIsCountedFromWhatIsNotAGame) {
   const PixelImage blank(754, 683, MakeColour(240, 240, 240));
 
   for (const PixelImage* content : std::vector<const PixelImage*>{&blank, &noise, &cardlike}) {
-    const WindowHandle window = desktop.AddWindow(rect);
-    desktop.SetWindowPixels(window, *content);
+    const WindowHandle window = desktop.Screen().AddWindow(rect);
+    desktop.Screen().SetWindowPixels(window, *content);
     for (int i = 0; i < 30; ++i) {
       form.Timer1Timer();
       form.Timer2Timer();
     }
     EXPECT_FALSE(form.Tracker.CurrentRound().HandRead);
     EXPECT_EQ(ReadCounter(form), FreshTruth());
-    desktop.DestroyWindow(window);
+    desktop.Screen().DestroyWindow(window);
   }
 }
 

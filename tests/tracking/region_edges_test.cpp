@@ -60,9 +60,9 @@ struct Bench {
   // The milliseconds the ticks slept since the last call.
   std::uint32_t Slept() {
     std::uint32_t total = 0;
-    for (const auto& sleep : desktop.Sleeps())
+    for (const auto& sleep : desktop.Clock().Sleeps())
       total += sleep.Milliseconds;
-    desktop.ClearSleeps();
+    desktop.Clock().ClearSleeps();
     return total;
   }
 

@@ -33,7 +33,7 @@ int PlayAndCompare(SimDesktop& desktop, const TForm1& form, SimulatedGame& game,
                    const std::vector<Event>& script, SimTime start, const std::string& what) {
   int compared = 0;
   for (std::size_t i = 0; i < script.size(); ++i) {
-    desktop.RunUntil(start + script[i].Time - 1);
+    desktop.Clock().RunUntil(start + script[i].Time - 1);
     if (ExpectSettledBefore(script, i)) {
       const Truth shown = ReadCounter(form);
       const Truth& truth = game.Table().Expected();
@@ -42,7 +42,8 @@ int PlayAndCompare(SimDesktop& desktop, const TForm1& form, SimulatedGame& game,
       if (shown != truth) return compared;
       // And the platform shows the form as it is now, also where the ticks
       // handed it the last rendering again.
-      EXPECT_EQ(desktop.MainWindowClient(), form.RenderClient()) << what << ", before event " << i;
+      EXPECT_EQ(desktop.Screen().MainWindowClient(), form.RenderClient())
+          << what << ", before event " << i;
       ++compared;
     }
     game.ApplyNow(script[i]);
@@ -103,7 +104,8 @@ TEST(WholeRounds, ARoundAtAnotherWindowSizeAfterTheFirst) {
   for (const Round& round : rounds) {
     const int left = (desktop.ScreenWidth() - round.Width) / 2;
     const int top = (desktop.ScreenHeight() - round.Height) / 2;
-    desktop.SetWindowRect(game.Window(), Rect{left, top, left + round.Width, top + round.Height});
+    desktop.Screen().SetWindowRect(game.Window(),
+                                   Rect{left, top, left + round.Width, top + round.Height});
     game.Table().Resize(round.Width, round.Height);
     ScriptOptions options;
     options.TableWidth = round.Width;
@@ -151,14 +153,14 @@ TEST(WholeRounds, ANewWindowStartsANewRound) {
     script.resize(static_cast<std::size_t>(static_cast<double>(script.size()) * c.PlayedShare));
     PlayAndCompare(desktop, form, *first, script, 1000, c.What);
     SimTime now = 1000 + script.back().Time + 1000;
-    desktop.RunUntil(now);
+    desktop.Clock().RunUntil(now);
     const Truth last_round = ReadCounter(form);
     ASSERT_NE(last_round, FreshTruth()) << c.What;
-    desktop.DestroyWindow(first->Window());
+    desktop.Screen().DestroyWindow(first->Window());
 
     // An empty table in a new window, smaller and off the old one's place.
     SimulatedGame second(desktop, 754, 683, 700, 250);
-    desktop.RunUntil(now += 1500);
+    desktop.Clock().RunUntil(now += 1500);
     EXPECT_EQ(ReadCounter(form), last_round) << c.What << ": the last round's counts stay";
 
     ScriptOptions options;
@@ -166,7 +168,7 @@ TEST(WholeRounds, ANewWindowStartsANewRound) {
     options.DealInterval = c.DealInterval;
     const std::vector<Event> next = MakeScript(c.Seed + 100, options);
     EXPECT_GT(PlayAndCompare(desktop, form, second, next, now, c.What), 3) << c.What;
-    desktop.RunUntil(now + next.back().Time + 1000);
+    desktop.Clock().RunUntil(now + next.back().Time + 1000);
     EXPECT_EQ(ReadCounter(form), second.Table().Expected()) << c.What;
   }
 }

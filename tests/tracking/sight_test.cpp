@@ -35,7 +35,7 @@ class VanishingDesktop : public SimDesktop {
   bool GetWindowRect(WindowHandle window, Rect& rect) override {
     if (window != kNoWindow && window == vanishing) {
       vanishing = kNoWindow;
-      DestroyWindow(window);
+      Screen().DestroyWindow(window);
     }
     return SimDesktop::GetWindowRect(window, rect);
   }
@@ -44,10 +44,10 @@ class VanishingDesktop : public SimDesktop {
     if (x != ScreenWidth() / 2 || y != ScreenHeight() / 2 || window == kNoWindow) return window;
     if (window == closing) {
       closing = kNoWindow;
-      DestroyWindow(window);
+      Screen().DestroyWindow(window);
     } else if (window == hiding) {
       hiding = kNoWindow;
-      SetWindowVisible(window, false);
+      Screen().SetWindowVisible(window, false);
     }
     return window;
   }
@@ -94,7 +94,7 @@ class Scene {
   Scene() {
     form.Create();
     game = std::make_unique<SimulatedGame>(desktop, 754, 683);
-    desktop.SetWindowPainter(game->Window(), [this](const Rect& area, PixelImage& out) {
+    desktop.Screen().SetWindowPainter(game->Window(), [this](const Rect& area, PixelImage& out) {
       game->Table().DrawArea(area, out);
       if (odd_card >= 0) PaintGlyphOver(out, area.Left, area.Top, table(), odd_row, odd_card, odd);
     });
@@ -120,9 +120,9 @@ class Scene {
   }
   // A window of another program, of this size, in the middle of the screen.
   WindowHandle Other(int width, int height, DpiAwareness awareness = DpiAwareness::kUnaware) {
-    const WindowHandle window = desktop.AddWindow(
+    const WindowHandle window = desktop.Screen().AddWindow(
         {(1920 - width) / 2, (1080 - height) / 2, (1920 + width) / 2, (1080 + height) / 2});
-    desktop.SetWindowDpiAwareness(window, awareness);
+    desktop.Screen().SetWindowDpiAwareness(window, awareness);
     return window;
   }
 
@@ -149,7 +149,7 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
   const Case cases[] = {
       {"nothing under the centre",
        [](Scene& s) {
-         s.desktop.SetWindowVisible(s.Table(), false);
+         s.desktop.Screen().SetWindowVisible(s.Table(), false);
          s.Fast();
        },
        L"屏幕中央没有窗口\n请把牌桌窗口放在主屏幕中央"},
@@ -163,28 +163,28 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
        locked + L"20 张牌"},
       {"a window that scales itself, of a table's size only if it were stretched",
        [](Scene& s) {
-         s.desktop.SetDisplayScalePercent(125);
+         s.desktop.Screen().SetDisplayScalePercent(125);
          s.Other(1000, 900, DpiAwareness::kPerMonitorAware);
          s.Fast();
        },
        std::wstring(L"屏幕中央的窗口 1000 × 900，不是牌桌的大小\n") + kSizes},
       {"the same window, system aware",
        [](Scene& s) {
-         s.desktop.SetDisplayScalePercent(125);
+         s.desktop.Screen().SetDisplayScalePercent(125);
          s.Other(1000, 900, DpiAwareness::kSystemAware);
          s.Fast();
        },
        std::wstring(L"屏幕中央的窗口 1000 × 900，不是牌桌的大小\n") + kSizes},
       {"the same window stretched by Windows",
        [](Scene& s) {
-         s.desktop.SetDisplayScalePercent(125);
+         s.desktop.Screen().SetDisplayScalePercent(125);
          s.Other(1000, 900);
          s.Fast();
        },
        std::wstring(L"Windows 正在按 125% 缩放游戏窗口 1000 × 900\n") + kScaledAdvice},
       {"the same window where Windows cannot tell",
        [](Scene& s) {
-         s.desktop.SetDisplayScalePercent(125);
+         s.desktop.Screen().SetDisplayScalePercent(125);
          s.Other(1000, 900, DpiAwareness::kUnknown);
          s.Fast();
        },
@@ -192,7 +192,7 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
            kScaledAdvice},
       {"a stretched window of no table's size either way",
        [](Scene& s) {
-         s.desktop.SetDisplayScalePercent(150);
+         s.desktop.Screen().SetDisplayScalePercent(150);
          s.Other(1500, 1000);
          s.Fast();
        },
@@ -206,14 +206,14 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
       {"the locked table moved off the centre, in full sight",
        [](Scene& s) {
          s.Deal();
-         s.desktop.MoveWindowTo(s.Table(), 0, 0);
+         s.desktop.Screen().MoveWindowTo(s.Table(), 0, 0);
          s.Fast();
        },
        L"牌桌窗口离开了屏幕中央\n请把它移回主屏幕中央，让屏幕正中落在牌桌上"},
       {"the locked table hidden",
        [](Scene& s) {
          s.Deal();
-         s.desktop.SetWindowVisible(s.Table(), false);
+         s.desktop.Screen().SetWindowVisible(s.Table(), false);
          s.Fast();
        },
        L"牌桌窗口被最小化或隐藏了\n请把它还原，放回主屏幕中央"},
@@ -227,7 +227,7 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
       {"the locked table minimised (still visible to Windows)",
        [](Scene& s) {
          s.Deal();
-         s.desktop.SetWindowMinimised(s.Table(), true);
+         s.desktop.Screen().SetWindowMinimised(s.Table(), true);
          s.Fast();
        },
        L"牌桌窗口被最小化或隐藏了\n请把它还原，放回主屏幕中央"},
@@ -236,7 +236,7 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
          s.Deal();
          Rect r;
          s.desktop.GetWindowRect(s.Table(), r);
-         s.desktop.AddWindow({r.Left + 50, r.Bottom - 120, r.Left + 250, r.Bottom - 40});
+         s.desktop.Screen().AddWindow({r.Left + 50, r.Bottom - 120, r.Left + 250, r.Bottom - 40});
          s.Fast();
        },
        L"有别的窗口挡在牌桌上\n请把它移开，让屏幕中央和牌桌左下方的手牌露出来"},
@@ -250,14 +250,14 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
       {"the locked table grown to no table's size",
        [](Scene& s) {
          s.Deal();
-         s.desktop.ResizeWindow(s.Table(), 1000, 683);
+         s.desktop.Screen().ResizeWindow(s.Table(), 1000, 683);
          s.Fast();
        },
        std::wstring(L"屏幕中央的窗口 1000 × 683，不是牌桌的大小\n") + kSizes},
       {"the locked table closed",
        [](Scene& s) {
          s.Deal();
-         s.desktop.DestroyWindow(s.Table());
+         s.desktop.Screen().DestroyWindow(s.Table());
          s.Fast();
        },
        std::wstring(L"屏幕中央没有窗口\n") + kLastRoundKept},
@@ -271,7 +271,7 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
       {"the locked table closed, the lobby in the middle",
        [](Scene& s) {
          s.Deal();
-         s.desktop.DestroyWindow(s.Table());
+         s.desktop.Screen().DestroyWindow(s.Table());
          s.Other(1000, 700);
          s.Fast();
        },
@@ -279,7 +279,7 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
       {"the locked table closed, a new table waiting for its deal",
        [](Scene& s) {
          s.Deal();
-         s.desktop.DestroyWindow(s.Table());
+         s.desktop.Screen().DestroyWindow(s.Table());
          s.Other(754, 683);
          s.Fast();
          s.Fast();
@@ -305,7 +305,7 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
        [](Scene& s) {
          s.odd_card = 0;
          s.Deal();
-         s.desktop.DestroyWindow(s.Table());
+         s.desktop.Screen().DestroyWindow(s.Table());
          s.Other(754, 683);
          s.Fast();
        },
@@ -341,7 +341,7 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
        [](Scene& s) {
          s.Deal();
          s.LeftPlays(Ranks({9, 9, 9}, 2));
-         s.desktop.DestroyWindow(s.Table());
+         s.desktop.Screen().DestroyWindow(s.Table());
          s.Fast();
        },
        std::wstring(L"屏幕中央没有窗口\n") + kLastRoundKept + L"\n上一局记了 5 张 9" + kOverAdvice},
@@ -362,11 +362,11 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
     SCOPED_TRACE(c.name);
     Scene scene;
     c.play(scene);
-    EXPECT_EQ(scene.desktop.MainWindowHintText(), c.hint);
-    EXPECT_EQ(scene.desktop.MainWindowHintText(), LockHintText(scene.form.Padlock()));
+    EXPECT_EQ(scene.desktop.Screen().MainWindowHintText(), c.hint);
+    EXPECT_EQ(scene.desktop.Screen().MainWindowHintText(), LockHintText(scene.form.Padlock()));
     // A third line owns up to cards; a recording's line never comes here.
     const bool owns_up = std::count(c.hint.begin(), c.hint.end(), L'\n') >= 2;
-    EXPECT_EQ(PadlockMarked(scene.desktop.MainWindowClient()), owns_up);
+    EXPECT_EQ(PadlockMarked(scene.desktop.Screen().MainWindowClient()), owns_up);
   }
 }
 
@@ -375,15 +375,15 @@ TEST(PadlockScenes, SayWhatIsSoAndMarkUnreadCards) {
 TEST(PadlockScenes, AChangeOfTheMarkAloneRepaintsThePadlock) {
   Scene scene;
   scene.Deal();
-  const PixelImage before = scene.desktop.MainWindowClient();
+  const PixelImage before = scene.desktop.Screen().MainWindowClient();
   ASSERT_FALSE(PadlockMarked(before));
-  const int presents = scene.desktop.PresentCount();
+  const int presents = scene.desktop.Screen().PresentCount();
   scene.odd_row = CardRow::kLeftPlay;
   scene.odd_card = 0;
   scene.LeftPlays(Ranks({5}, 2));
   ASSERT_EQ(scene.form.Tracker.CurrentRound().Unnamed.Left, 1);
-  EXPECT_EQ(scene.desktop.PresentCount(), presents + 1);
-  const PixelImage after = scene.desktop.MainWindowClient();
+  EXPECT_EQ(scene.desktop.Screen().PresentCount(), presents + 1);
+  const PixelImage after = scene.desktop.Screen().MainWindowClient();
   EXPECT_TRUE(PadlockMarked(after));
   EXPECT_EQ(e2e::ReadCounterPixels(after), e2e::ReadCounterPixels(before));
 }
@@ -394,7 +394,7 @@ TEST(PadlockScenes, TheMarkLeavesTheColumnsAlone) {
   Scene scene;
   scene.odd_card = 0;
   scene.Deal();
-  const PixelImage with_mark = scene.desktop.MainWindowClient();
+  const PixelImage with_mark = scene.desktop.Screen().MainWindowClient();
   ASSERT_TRUE(PadlockMarked(with_mark));
   scene.form.LockIcon.SetPicture(resources::LockIconPicture());
   const PixelImage without = scene.form.RenderClient();
@@ -563,7 +563,7 @@ TEST(UnnamedCards, AreCountedByWhereTheyLayAndKeptOutOfTheColumns) {
     EXPECT_EQ(round.Unnamed, c.unnamed);
     EXPECT_EQ(round.CardsCounted(), counted);
     EXPECT_EQ(ReadCounter(scene.form), expected);
-    EXPECT_EQ(PadlockMarked(scene.desktop.MainWindowClient()), at_threshold);
+    EXPECT_EQ(PadlockMarked(scene.desktop.Screen().MainWindowClient()), at_threshold);
   }
 }
 
@@ -610,13 +610,14 @@ TEST(RefusedWindowSights, TellAScaledTableFromAWindowOfAnotherSize) {
     SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height << " at " << c.Scale << " %, "
                                     << static_cast<int>(c.Awareness));
     SimDesktop desktop(1920, 1080);
-    desktop.SetDisplayScalePercent(c.Scale);
+    desktop.Screen().SetDisplayScalePercent(c.Scale);
     TForm1 form(desktop);
     form.Create();
     const int left = (1920 - c.Width) / 2;
     const int top = (1080 - c.Height) / 2;
-    const WindowHandle window = desktop.AddWindow({left, top, left + c.Width, top + c.Height});
-    desktop.SetWindowDpiAwareness(window, c.Awareness);
+    const WindowHandle window =
+        desktop.Screen().AddWindow({left, top, left + c.Width, top + c.Height});
+    desktop.Screen().SetWindowDpiAwareness(window, c.Awareness);
     form.Timer1Timer();
     const Sight& sight = form.LastSight();
     EXPECT_EQ(sight.Kind, c.Kind);

@@ -195,12 +195,12 @@ TEST_F(SlowTick, NothingIsReadWhileEitherProbePointIsCovered) {
   const std::pair<int, int> points[] = {{r.Left + 100, r.Bottom - 400},
                                         {r.Right - 500, r.Bottom - 400}};
   for (const auto& [x, y] : points) {
-    const WindowHandle cover = desktop.AddWindow(Rect{x - 3, y - 3, x + 3, y + 3});
-    const int captures = desktop.TotalCaptures();
+    const WindowHandle cover = desktop.Screen().AddWindow(Rect{x - 3, y - 3, x + 3, y + 3});
+    const int captures = desktop.Screen().TotalCaptures();
     ShowLeft(Ranks({13}));
     form.Timer2Timer();
-    EXPECT_EQ(desktop.TotalCaptures(), captures);
-    desktop.DestroyWindow(cover);
+    EXPECT_EQ(desktop.Screen().TotalCaptures(), captures);
+    desktop.Screen().DestroyWindow(cover);
   }
 }
 
@@ -229,7 +229,7 @@ namespace {
 // nothing more is counted from what the odd sizes show.
 TEST_F(SlowTick, TheLockedWindowMovedOrResizedBetweenTicks) {
   const std::vector<Card> play = Cards(hand_seed, 2, 17);  // not in the hand
-  desktop.SetWindowRect(game->Window(), Rect{250, 40, 1004, 723});
+  desktop.Screen().SetWindowRect(game->Window(), Rect{250, 40, 1004, 723});
   ShowLeft(play);
   form.Timer2Timer();
   form.Timer2Timer();
@@ -238,7 +238,7 @@ TEST_F(SlowTick, TheLockedWindowMovedOrResizedBetweenTicks) {
 
   for (const Rect& rect : {Rect{600, 300, 700, 360}, Rect{0, 0, 1366, 768},
                            Rect{683, 384, 684, 385}, Rect{-2000, -2000, 3000, 3000}}) {
-    desktop.SetWindowRect(game->Window(), rect);
+    desktop.Screen().SetWindowRect(game->Window(), rect);
     for (int i = 0; i < 3; ++i) {
       form.Timer1Timer();
       form.Timer2Timer();

@@ -40,8 +40,9 @@ class TickLog : public PlatformClient {
   TickLog(TForm1& form, SimDesktop& desktop) : form_(form), desktop_(desktop) {}
   void OnTimer(int id) override {
     form_.OnTimer(id);
-    Ticks.push_back(AfterTick{desktop_.Now(), id, form_.Tracker.CurrentRound(), form_.LastSight(),
-                              form_.Display.Shown(), desktop_.Sleeps().size()});
+    Ticks.push_back(AfterTick{desktop_.Clock().Now(), id, form_.Tracker.CurrentRound(),
+                              form_.LastSight(), form_.Display.Shown(),
+                              desktop_.Clock().Sleeps().size()});
   }
   void OnMainWindowClick(int x, int y) override { form_.OnMainWindowClick(x, y); }
   void OnMainWindowClose() override { form_.OnMainWindowClose(); }
@@ -69,12 +70,12 @@ std::vector<AfterTick> Play(const Case& c, StripCopies copies) {
   form.Create();
   form.Tracker.SetStripCopies(copies);
   TickLog log(form, desktop);
-  desktop.SetClient(&log);
+  desktop.Clock().SetClient(&log);
   SimulatedGame game(desktop, c.Options.TableWidth, c.Options.TableHeight);
   const std::vector<table::Event> script = table::MakeScript(c.Seed, c.Options);
   game.Schedule(script, 1000);
   if (c.Disturb) c.Disturb(desktop, game);
-  desktop.RunUntil(1000 + script.back().Time + 3000);
+  desktop.Clock().RunUntil(1000 + script.back().Time + 3000);
   return log.Ticks;
 }
 
@@ -89,9 +90,9 @@ table::ScriptOptions Rounds(int rounds, int landlord, int width = 754, int heigh
 
 // Another window over a screen point from one time to another.
 void CoverAt(SimDesktop& desktop, int x, int y, SimTime from, SimTime to) {
-  desktop.ScheduleAt(from, [&desktop, x, y, to] {
-    const WindowHandle cover = desktop.AddWindow({x - 5, y - 5, x + 5, y + 5});
-    desktop.ScheduleAt(to, [&desktop, cover] { desktop.DestroyWindow(cover); });
+  desktop.Clock().ScheduleAt(from, [&desktop, x, y, to] {
+    const WindowHandle cover = desktop.Screen().AddWindow({x - 5, y - 5, x + 5, y + 5});
+    desktop.Clock().ScheduleAt(to, [&desktop, cover] { desktop.Screen().DestroyWindow(cover); });
   });
 }
 
@@ -104,7 +105,8 @@ const Case kCases[] = {
     {"the table moved every two seconds", 16, Rounds(2, -1),
      [](SimDesktop& desktop, SimulatedGame& game) {
        for (SimTime t = 2000; t < 120000; t += 2000) {
-         desktop.ScheduleAt(t, [&desktop, &game] { desktop.MoveWindowBy(game.Window(), 7, -3); });
+         desktop.Clock().ScheduleAt(
+             t, [&desktop, &game] { desktop.Screen().MoveWindowBy(game.Window(), 7, -3); });
        }
      }},
     {"the hand, a table probe covered, the table hidden", 17, Rounds(2, -1),
@@ -116,10 +118,12 @@ const Case kCases[] = {
        for (SimTime t = 3000; t < 120000; t += 9000) {
          CoverAt(desktop, hand.X, hand.Y, t, t + 1500);
          CoverAt(desktop, left.X, left.Y, t + 4000, t + 5500);
-         desktop.ScheduleAt(t + 7000,
-                            [&desktop, &game] { desktop.SetWindowVisible(game.Window(), false); });
-         desktop.ScheduleAt(t + 8000,
-                            [&desktop, &game] { desktop.SetWindowVisible(game.Window(), true); });
+         desktop.Clock().ScheduleAt(t + 7000, [&desktop, &game] {
+           desktop.Screen().SetWindowVisible(game.Window(), false);
+         });
+         desktop.Clock().ScheduleAt(t + 8000, [&desktop, &game] {
+           desktop.Screen().SetWindowVisible(game.Window(), true);
+         });
        }
      }},
 };
@@ -203,7 +207,7 @@ MarkedTick FirstTickOverMarkedHand(StripCopies copies) {
   drawn.Invalidate();
   // The strip in window pixels.
   const Rect strip = HandStripRect(Rect{0, 0, 754, 683});
-  desktop.SetWindowPainter(
+  desktop.Screen().SetWindowPainter(
       game.Window(), [&drawn, strip, line, edge](const Rect& area, PixelImage& out) {
         drawn.DrawArea(area, out);
         const auto paint = [&](int x, int y, Colour colour) {
@@ -219,7 +223,7 @@ MarkedTick FirstTickOverMarkedHand(StripCopies copies) {
   form.Timer1Timer();
   MarkedTick tick{form.Tracker.CurrentRound(), form.LastSight(), form.Display.Shown(), 0,
                   form.LastReport().HandReading().Cards[0].GlyphBox};
-  for (const auto& sleep : desktop.Sleeps())
+  for (const auto& sleep : desktop.Clock().Sleeps())
     tick.Slept += sleep.Milliseconds;
   return tick;
 }

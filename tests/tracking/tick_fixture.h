@@ -57,9 +57,9 @@ class TickTest : public ::testing::Test {
   // The milliseconds slept since the last call.
   std::uint32_t Slept() {
     std::uint32_t total = 0;
-    for (const auto& sleep : desktop.Sleeps())
+    for (const auto& sleep : desktop.Clock().Sleeps())
       total += sleep.Milliseconds;
-    desktop.ClearSleeps();
+    desktop.Clock().ClearSleeps();
     return total;
   }
 

@@ -101,7 +101,7 @@ TEST_F(Win32ScreenPartTest, APartHoldsThePlainCopysPixelsAndNothingElseIsWritten
       PixelImage plain;
       CaptureScreenRectOnce(c.Screen, plain);
       PixelImage part(633, 148, kPoison);
-      platform.CaptureScreenPart(c.Screen, c.Part, part);
+      platform.CaptureScreenPart(c.Screen, c.Part, part, ScreenCopyOf::kOther);
       EXPECT_TRUE(PartOnly(part, plain, c.Clipped));
     }
   }
@@ -114,7 +114,7 @@ TEST_F(Win32ScreenPartTest, ATargetOfAnotherSizeIsMadeTheRectanglesSizeBlackOuts
   PixelImage plain;
   CaptureScreenRectOnce(over, plain);
   PixelImage part(7, 3, kPoison);
-  platform.CaptureScreenPart(over, {10, 20, 60, 50}, part);
+  platform.CaptureScreenPart(over, {10, 20, 60, 50}, part, ScreenCopyOf::kOther);
   ASSERT_EQ(part.Width(), 200);
   ASSERT_EQ(part.Height(), 100);
   EXPECT_EQ(part.Pixel(10, 20), plain.Pixel(10, 20));
@@ -129,11 +129,12 @@ TEST_F(Win32ScreenPartTest, AnEmptyPartCopiesNothingAndAnAbsurdRectangleGivesNot
   for (const Rect& empty :
        {Rect{10, 10, 10, 20}, Rect{10, 10, 20, 10}, Rect{60, 0, 90, 40}, Rect{0, -30, 50, -1}}) {
     PixelImage part(50, 40, kPoison);
-    platform.CaptureScreenPart(over, empty, part);
+    platform.CaptureScreenPart(over, empty, part, ScreenCopyOf::kOther);
     EXPECT_EQ(part, PixelImage(50, 40, kPoison));
   }
   PixelImage shot(3, 3);
-  platform.CaptureScreenPart(Rect{0, 0, 100000, 10}, Rect{0, 0, 10, 10}, shot);
+  platform.CaptureScreenPart(Rect{0, 0, 100000, 10}, Rect{0, 0, 10, 10}, shot,
+                             ScreenCopyOf::kOther);
   EXPECT_TRUE(shot.Empty());
 }
 

@@ -123,7 +123,7 @@ TEST_F(Win32PlatformTest, ScreenCopyGivesBackThePresentedPixelsAtAnyWidth) {
     PixelImage shot;
     platform.CaptureScreenRect(Rect{client_left + c.left, client_top + c.top,
                                     client_left + c.left + c.width, client_top + c.top + c.height},
-                               shot);
+                               shot, ScreenCopyOf::kOther);
     EXPECT_EQ(shot, Crop(pattern, c.left, c.top, c.width, c.height))
         << c.left << "," << c.top << " " << c.width << "x" << c.height;
   }
@@ -150,7 +150,7 @@ TEST_F(Win32PlatformTest, KeptSurfaceCopyGivesTheBytesOfThePlainCopy) {
     for (const Rect& rect : cases) {
       PixelImage kept;
       PixelImage plain;
-      platform.CaptureScreenRect(rect, kept);
+      platform.CaptureScreenRect(rect, kept, ScreenCopyOf::kOther);
       CaptureScreenRectOnce(rect, plain);
       ASSERT_EQ(kept.Width(), rect.Right - rect.Left);
       ASSERT_EQ(kept.Height(), rect.Bottom - rect.Top);
@@ -166,14 +166,14 @@ TEST_F(Win32PlatformTest, CopySurfacesAreKeptPerSizeAndReleasedWhenTheDisplayCha
   const Rect hand{client_left, client_top, client_left + 63, client_top + 48};
   const Rect table{client_left, client_top, client_left + 62, client_top + 42};
   for (int i = 0; i < 5; ++i) {
-    platform.CaptureScreenRect(hand, shot);
-    platform.CaptureScreenRect(table, shot);
+    platform.CaptureScreenRect(hand, shot, ScreenCopyOf::kHandStrip);
+    platform.CaptureScreenRect(table, shot, ScreenCopyOf::kTableStrip);
   }
   EXPECT_EQ(platform.ScreenCopy().Surfaces(), 2);
   EXPECT_EQ(shot, Crop(pattern, 0, 0, 62, 42));
   SendMessageW(platform.MainWindow(), WM_DISPLAYCHANGE, 24, MAKELPARAM(1366, 768));
   EXPECT_EQ(platform.ScreenCopy().Surfaces(), 0);
-  platform.CaptureScreenRect(hand, shot);
+  platform.CaptureScreenRect(hand, shot, ScreenCopyOf::kHandStrip);
   EXPECT_EQ(platform.ScreenCopy().Surfaces(), 1);
   EXPECT_EQ(shot, Crop(pattern, 0, 0, 63, 48));
 }
@@ -319,7 +319,7 @@ TEST_F(Win32PlatformTest, ScreenCopyOfAnEmptyOrAbsurdRectangleIsEmpty) {
                         {-2147483647, 0, 2147483647, 10}};
   for (const Rect& rect : cases) {
     PixelImage shot(3, 3);
-    platform.CaptureScreenRect(rect, shot);
+    platform.CaptureScreenRect(rect, shot, ScreenCopyOf::kOther);
     EXPECT_TRUE(shot.Empty()) << rect.Left << "," << rect.Top << "," << rect.Right << ","
                               << rect.Bottom;
   }
@@ -328,7 +328,7 @@ TEST_F(Win32PlatformTest, ScreenCopyOfAnEmptyOrAbsurdRectangleIsEmpty) {
 TEST_F(Win32PlatformTest, ScreenCopyReachingPastTheScreenKeepsItsSize) {
   const int w = platform.ScreenWidth();
   PixelImage shot;
-  platform.CaptureScreenRect(Rect{w - 10, 0, w + 30, 20}, shot);
+  platform.CaptureScreenRect(Rect{w - 10, 0, w + 30, 20}, shot, ScreenCopyOf::kOther);
   EXPECT_EQ(shot.Width(), 40);
   EXPECT_EQ(shot.Height(), 20);
 }
@@ -339,7 +339,7 @@ TEST_F(Win32PlatformTest, ScreenCopiesLeaveNoGdiObjectsBehind) {
   PixelImage shot;
   for (int i = 0; i < 500; ++i) {
     platform.CaptureScreenRect(Rect{client_left, client_top, client_left + 633, client_top + 148},
-                               shot);
+                               shot, ScreenCopyOf::kOther);
   }
   EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before + 2);
 }
@@ -558,7 +558,8 @@ TEST_F(Win32PlatformTest, ModalBoxShowsItsPixelsAndClosesOnItsOkButtonOnly) {
       POINT origin{0, 0};
       ClientToScreen(dialog, &origin);
       PixelImage shot;
-      platform.CaptureScreenRect(Rect{origin.x, origin.y, origin.x + 120, origin.y + 90}, shot);
+      platform.CaptureScreenRect(Rect{origin.x, origin.y, origin.x + 120, origin.y + 90}, shot,
+                                 ScreenCopyOf::kOther);
       pixels_match = shot == box;
       // A click outside the button does nothing.
       PostMessageW(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));

@@ -82,7 +82,7 @@ RoundResult PlayRound(std::uint64_t seed, bool verbose = false) {
   Kind pending = kOther;
   const SimTime start = 1000;
   for (std::size_t i = 0; i < script.size(); ++i) {
-    desktop.RunUntil(start + script[i].Time - 1);
+    desktop.Clock().RunUntil(start + script[i].Time - 1);
     if (ExpectSettledBefore(script, i)) {
       const auto shown = Cells(ReadCounter(form));
       const auto truth = Cells(game.Table().Expected());

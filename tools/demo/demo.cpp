@@ -52,7 +52,7 @@ void SaveWindow(SimDesktop& desktop, WindowHandle window, const std::string& pat
   Rect rect;
   if (!desktop.GetWindowRect(window, rect)) return;
   PixelImage picture;
-  desktop.CaptureScreenRect(rect, picture);
+  desktop.Screen().CaptureScreenRect(rect, picture);
   if (WritePng(path, picture)) std::printf("   saved %s\n", path.c_str());
 }
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   const SimTime start = 1000;
   int compared = 0, differing = 0, plays_seen = 0;
   for (std::size_t i = 0; i < script.size(); ++i) {
-    desktop.RunUntil(start + script[i].Time - 1);
+    desktop.Clock().RunUntil(start + script[i].Time - 1);
     if (i > 0) {
       const Event& done = script[i - 1];
       const bool quiet = done.Kind == EventKind::kDealCard || done.Kind == EventKind::kClearTable;
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
                                   : done.Kind == EventKind::kLandlordChosen ? "2-landlord"
                                   : done.Kind == EventKind::kRoundOver      ? "4-round-over"
                                                                             : "3-mid-round";
-          SaveWindow(desktop, desktop.MainWindow(), out + "/counter-" + tag + ".png");
+          SaveWindow(desktop, desktop.Screen().MainWindow(), out + "/counter-" + tag + ".png");
           SaveWindow(desktop, game.Window(), out + "/table-" + tag + ".png");
         }
       }

@@ -305,11 +305,11 @@ Reading Inspect(const PixelImage& picture, const Options& options) {
 
   // The picture is the screen; a window picture is a window filling it.
   SimDesktop desktop(picture.Width(), picture.Height());
-  const WindowHandle found_window = desktop.AddWindow(*window_rect);
-  desktop.SetWindowPainter(found_window,
-                           [&picture, at = *window_rect](const Rect& area, PixelImage& out) {
-                             Blit(picture, out, -(at.Left + area.Left), -(at.Top + area.Top));
-                           });
+  const WindowHandle found_window = desktop.Screen().AddWindow(*window_rect);
+  desktop.Screen().SetWindowPainter(
+      found_window, [&picture, at = *window_rect](const Rect& area, PixelImage& out) {
+        Blit(picture, out, -(at.Left + area.Left), -(at.Top + area.Top));
+      });
 
   if (!FindWindow(desktop, r)) return r;
 

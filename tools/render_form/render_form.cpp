@@ -89,8 +89,8 @@ PixelImage Grab(qv::SimDesktop& desktop, qv::WindowHandle window, qv::resources:
   qv::Rect rect;
   desktop.GetWindowRect(window, rect);
   PixelImage pixels;
-  desktop.CaptureScreenRect(rect, pixels);
-  const int top = qv::SimDesktop::kFrameBorder;
+  desktop.Screen().CaptureScreenRect(rect, pixels);
+  const int top = qv::SimScreen::kFrameBorder;
   const Colour bar = pixels.Pixel(top + 1, top + 1);
   int text_x = top + 6;
   if (icon) {
@@ -99,7 +99,7 @@ PixelImage Grab(qv::SimDesktop& desktop, qv::WindowHandle window, qv::resources:
     text_x = top + 24;
   }
   DrawCaptionText(pixels, qv::resources::TextPicture(caption), text_x,
-                  top + (qv::SimDesktop::kCaptionHeight - 13) / 2);
+                  top + (qv::SimScreen::kCaptionHeight - 13) / 2);
   return pixels;
 }
 
@@ -121,11 +121,12 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   qv::SimDesktop desktop(1920, 1080);
-  desktop.SetDesktopColour(qv::MakeColour(58, 110, 165));
+  desktop.Screen().SetDesktopColour(qv::MakeColour(58, 110, 165));
   qv::TForm1 form(desktop);
   form.Create();
-  bool ok = Save(Grab(desktop, desktop.MainWindow(), qv::resources::Text::kFormCaption, true),
-                 out + "/counter-start.png");
+  bool ok =
+      Save(Grab(desktop, desktop.Screen().MainWindow(), qv::resources::Text::kFormCaption, true),
+           out + "/counter-start.png");
 
   for (const Run& run : kRound) {
     qv::TallyCounts tally{};
@@ -134,16 +135,17 @@ int main(int argc, char** argv) {
     form.Display.ShowTally(run.Where, tally);
   }
   form.Repaint();
-  ok = Save(Grab(desktop, desktop.MainWindow(), qv::resources::Text::kFormCaption, true),
+  ok = Save(Grab(desktop, desktop.Screen().MainWindow(), qv::resources::Text::kFormCaption, true),
             out + "/counter-round.png") &&
        ok;
 
   // The about box, caught while it is open, then closed with OK.
-  desktop.ScheduleAfter(10, [&] {
-    ok = Save(Grab(desktop, desktop.ModalWindow(), qv::resources::Text::kAboutCaption, false),
+  desktop.Clock().ScheduleAfter(10, [&] {
+    ok = Save(Grab(desktop, desktop.Screen().ModalWindow(), qv::resources::Text::kAboutCaption,
+                   false),
               out + "/about-box.png") &&
          ok;
-    desktop.ClickModalOk();
+    desktop.Screen().ClickModalOk();
   });
   form.LockIconClick();
   return ok ? 0 : 1;
