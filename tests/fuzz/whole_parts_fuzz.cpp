@@ -17,9 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_form.h"
-#include "platform/sim_desktop.h"
-#include "testing/fuzz/frame_codec.h"
+#include "tests/fuzz/frame_stage.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 namespace qv::fuzz {
@@ -86,66 +84,16 @@ void PrintReading(const char* name, const RowReading& r, std::size_t card) {
                c.GlyphBox.Bottom);
 }
 
-// The desktop and a counter whose ticks copy their strips one way, made
-// once; each run begins from the state that a fresh start leaves, as in the
-// ticks fuzzer.
-struct Stage {
-  explicit Stage(StripCopies copies) {
-    Form.FormCreate();
-    Form.Tracker.SetStripCopies(copies);
-    Decoded.Window.SetSize(kMaxFrameWidth, kMaxFrameHeight, kBackground);
-  }
+// A counter whose ticks copy their strips one way, and the reports of each
+// tick's fast and slow tick (empty for one that did not run), with the
+// waits they made.
+struct Stage : FrameStage {
+  using FrameStage::FrameStage;
 
-  // Shows the frame under the screen centre and puts the counter in the
-  // state the frame forces.
-  void Begin(const std::uint8_t* data, std::size_t size) {
-    Form.Display.ResetTallyDisplay();
-    Form.Tracker.StartUp();
-    Form.Timer2.SetEnabled(false);
-    Desktop.Clock().ClearSleeps();
-    DecodeFrame(data, size, Decoded);
-    const Frame& f = Decoded;
-    const int left = (Desktop.ScreenWidth() - f.Width) / 2;
-    const int top = (Desktop.ScreenHeight() - f.Height) / 2;
-    Window = Desktop.Screen().AddWindow(Rect{left, top, left + f.Width, top + f.Height});
-    Desktop.Screen().SetWindowPixels(Window, std::move(Decoded.Window));
-    Cover = kNoWindow;
-    if (f.Flags & kFlagCovered) {
-      const int x = f.Pitch % 2 ? left + 100 : left + f.Width - 500;
-      const int y = f.Pitch % 2 ? top + f.Height - 80 : top + f.Height - 400;
-      Cover = Desktop.Screen().AddWindow(Rect{x - 5, y - 5, x + 5, y + 5});
-    }
-    if (f.Flags & kFlagHandRead) {
-      Round s;
-      s.HandRead = true;
-      s.GameWindow = Window;
-      s.CardPitch = f.Pitch;
-      s.Jokers.RefGlyphHeight = f.RefGlyphHeight;
-      s.HandLineY = f.HandLineY;
-      s.TableLineY = f.TableLineY;
-      s.Jokers.JokersSeen = f.JokerCount;
-      s.Left.CountSeen = f.LeftCountSeen;
-      s.Right.CountSeen = f.RightCountSeen;
-      s.LandlordCardsDone = f.Flags & kFlagLandlordCardsDone;
-      s.Left.PlayTaken = f.Flags & kFlagLeftTaken;
-      s.Right.PlayTaken = f.Flags & kFlagRightTaken;
-      s.RoundArmed = !(f.Flags & kFlagDisarmed);
-      Form.Tracker.TakeUpRound(s);
-      Form.Timer2.SetEnabled(true);
-    }
-  }
-
-  // Tick i of the frame's ticks, with the window moved or closed before it
-  // as the frame says; the waits it made are in Waits.
   void Tick(std::size_t i) {
-    const Frame& f = Decoded;
-    if ((f.Flags & kFlagMoves) && i % 3 == 2) Desktop.Screen().MoveWindowBy(Window, 7, -3);
-    if ((f.Flags & kFlagCloses) && i + 1 == f.Ticks.size()) {
-      Decoded.Window = Desktop.Screen().TakeWindowPixels(Window);
-      Desktop.Screen().DestroyWindow(Window);
-    }
+    BeforeTick(i);
     Desktop.Clock().ClearSleeps();
-    const int tick = f.Ticks[i];
+    const int tick = Decoded.Ticks[i];
     Fast = Slow = TickReport{};
     if (tick == 0 || tick == 2) {
       Form.Timer1Timer();
@@ -160,21 +108,7 @@ struct Stage {
       Waits.push_back(sleep.Milliseconds);
   }
 
-  // Takes the windows away; the picture comes back for the next run.
-  void End() {
-    if (Desktop.IsWindow(Window)) Decoded.Window = Desktop.Screen().TakeWindowPixels(Window);
-    Desktop.Screen().DestroyWindow(Window);
-    Desktop.Screen().DestroyWindow(Cover);
-  }
-
-  SimDesktop Desktop{1920, 1080};
-  TForm1 Form{Desktop};
-  Frame Decoded;
-  WindowHandle Window = kNoWindow;
-  WindowHandle Cover = kNoWindow;
   std::vector<std::uint32_t> Waits;
-  // The reports of the tick's fast and slow tick (empty for one that did
-  // not run).
   TickReport Fast;
   TickReport Slow;
 };
