@@ -79,6 +79,7 @@ TickReport RoundTracker::SlowTick() {
   round_.LandlordCardsDone = true;
 
   // The right side is read also after a wait on the left.
+  report.Runs.reserve(2);
   ReadSide(Side::kLeft, report);
   ReadSide(Side::kRight, report);
   return report;

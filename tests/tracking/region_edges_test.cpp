@@ -16,6 +16,7 @@
 #include "imaging/card_slot.h"
 #include "platform/sim_desktop.h"
 #include "testing/table/simulated_game.h"
+#include "tests/tracking/tick_fixture.h"
 #include "tracking/card_readers.h"
 
 namespace qv::table {
@@ -58,13 +59,7 @@ struct Bench {
   int TableLine() { return Geometry().TableTop - table_strip.Top; }
 
   // The milliseconds the ticks slept since the last call.
-  std::uint32_t Slept() {
-    std::uint32_t total = 0;
-    for (const auto& sleep : desktop.Clock().Sleeps())
-      total += sleep.Milliseconds;
-    desktop.Clock().ClearSleeps();
-    return total;
-  }
+  std::uint32_t Slept() { return TakeSlept(desktop.Clock()); }
 
   SimDesktop desktop{1920, 1080};
   TForm1 form{desktop};

@@ -30,6 +30,15 @@ inline std::vector<Card> Ranks(std::initializer_list<int> ranks, int suit = 0) {
   return cards;
 }
 
+// The milliseconds the ticks slept on `clock` since the last call.
+inline std::uint32_t TakeSlept(SimClock& clock) {
+  std::uint32_t total = 0;
+  for (const auto& sleep : clock.Sleeps())
+    total += sleep.Milliseconds;
+  clock.ClearSleeps();
+  return total;
+}
+
 class TickTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,13 +64,7 @@ class TickTest : public ::testing::Test {
   }
 
   // The milliseconds slept since the last call.
-  std::uint32_t Slept() {
-    std::uint32_t total = 0;
-    for (const auto& sleep : desktop.Clock().Sleeps())
-      total += sleep.Milliseconds;
-    desktop.Clock().ClearSleeps();
-    return total;
-  }
+  std::uint32_t Slept() { return TakeSlept(desktop.Clock()); }
 
   Truth Shown() const { return ReadCounter(form); }
 

@@ -119,17 +119,30 @@ void TakeRun(const RunReport& run, PartReading& part) {
   part.TallyAgrees = sum == recognition.Tally && recognition.Cards.size() == part.Cards.size();
 }
 
+// A row of the hand strip whose top line the tick took: the cards it
+// counted, or the edges it found and why they were not counted.
+void TakeHandRow(const RunReport& run, int needed, PartReading& part) {
+  const RowReading& reading = run.Reading;
+  if (run.Counted) {
+    TakeEdges(reading, needed, part);
+    TakeRun(run, part);
+    return;
+  }
+  TakeEdges(reading, reading.EdgeCount, part);
+  if (reading.EdgeCount != needed) {
+    part.Problem = Format("%d edges where %d are needed (under the top line at row %d)",
+                          reading.EdgeCount, needed, reading.LineY);
+    return;
+  }
+  GlyphProblem(reading, part);
+}
+
 // The dealt hand as the fast tick read it.
 void TakeHand(const RunReport& run, PartReading& part) {
   const RowReading& reading = run.Reading;
   part.LineY = reading.LineY;
   part.Step = reading.Stopped;
-  if (run.Counted) {
-    TakeEdges(reading, kDealtCards, part);
-    TakeRun(run, part);
-    return;
-  }
-  if (reading.LineY <= kLowestHandLine) {
+  if (!run.Counted && reading.LineY <= kLowestHandLine) {
     part.Problem = reading.LineY == 0 ? "no top line in the hand strip"
                                       : Format(
                                             "the hand's top line at row %d is too high "
@@ -137,13 +150,7 @@ void TakeHand(const RunReport& run, PartReading& part) {
                                             reading.LineY, kLowestHandLine);
     return;
   }
-  TakeEdges(reading, reading.EdgeCount, part);
-  if (reading.EdgeCount != kDealtCards) {
-    part.Problem = Format("%d edges where %d are needed (under the top line at row %d)",
-                          reading.EdgeCount, kDealtCards, reading.LineY);
-    return;
-  }
-  GlyphProblem(reading, part);
+  TakeHandRow(run, kDealtCards, part);
 }
 
 // The landlord's cards as the fast tick read them above the hand's line.
@@ -151,23 +158,12 @@ void TakeLandlord(const RunReport& run, int hand_line, PartReading& part) {
   const RowReading& reading = run.Reading;
   part.LineY = reading.LineY;
   part.Step = reading.Stopped;
-  if (run.Counted) {
-    TakeEdges(reading, kLandlordCards, part);
-    TakeRun(run, part);
-    return;
-  }
-  if (reading.LineY <= kLowestHandLine) {
+  if (!run.Counted && reading.LineY <= kLowestHandLine) {
     part.Problem = Format("no top line above the hand's line at row %d", hand_line);
     part.LineY = 0;
     return;
   }
-  TakeEdges(reading, reading.EdgeCount, part);
-  if (reading.EdgeCount != kLandlordCards) {
-    part.Problem = Format("%d edges where %d are needed (under the top line at row %d)",
-                          reading.EdgeCount, kLandlordCards, reading.LineY);
-    return;
-  }
-  GlyphProblem(reading, part);
+  TakeHandRow(run, kLandlordCards, part);
 }
 
 // Both plays as the last slow tick read them: after two ticks when there is
@@ -206,12 +202,7 @@ void TakePlays(const TickReport& report, int table_line, bool pitched, Reading& 
     } else if (last.Count == 0) {
       GlyphProblem(last, part);
     }
-  }
-  for (const Side side : {Side::kLeft, Side::kRight}) {
-    const RunReport* run = report.At(PlayOf(side));
-    if (pitched && run != nullptr && run->Counted) {
-      TakeRun(*run, side == Side::kLeft ? r.Left : r.Right);
-    }
+    if (run->Counted) TakeRun(*run, part);
   }
 }
 
