@@ -196,7 +196,7 @@ std::optional<Recording> ReadRecording(const fs::path& folder, ReadError& error)
   std::string reason;
   std::optional<InputFile> in = InputFile::Open(index_path, FolderFileRule(folder), reason);
   if (!in) {
-    error.Message = reason == "is missing" ? "cannot open the index (is this a replay folder?)"
+    error.Message = reason == kMissingFile ? "cannot open the index (is this a replay folder?)"
                                            : "the index " + reason;
     return std::nullopt;
   }

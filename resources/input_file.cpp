@@ -32,7 +32,6 @@ std::string KindPredicate(mode_t mode) {
   if (S_ISFIFO(mode)) return "is a FIFO";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
   if (S_ISSOCK(mode)) return "is a socket";
-  if (S_ISLNK(mode)) return "is a symbolic link";
   return "is not a regular file";
 }
 
@@ -68,7 +67,7 @@ std::optional<InputFile> InputFile::Open(const fs::path& path, const InputRule& 
   struct stat seen;
   if ((follow ? ::stat(path.c_str(), &seen) : ::lstat(path.c_str(), &seen)) != 0) {
     const int error = errno;
-    reason = error == ENOENT || error == ENOTDIR ? "is missing"
+    reason = error == ENOENT || error == ENOTDIR ? std::string(kMissingFile)
                                                  : "cannot be opened (" + SystemError(error) + ")";
     return std::nullopt;
   }
@@ -87,12 +86,12 @@ std::optional<InputFile> InputFile::Open(const fs::path& path, const InputRule& 
   if (descriptor < 0) {
     const int error = errno;
     reason = error == ELOOP    ? LinkPredicate(path, rule)
-             : error == ENOENT ? "is missing"
+             : error == ENOENT ? std::string(kMissingFile)
                                : "cannot be opened (" + SystemError(error) + ")";
     return std::nullopt;
   }
   InputFile file;
-  file.descriptor_ = descriptor;
+  file.native_ = descriptor;
   struct stat opened;
   if (::fstat(descriptor, &opened) != 0) {
     reason = "cannot be opened (" + SystemError(errno) + ")";
@@ -105,33 +104,12 @@ std::optional<InputFile> InputFile::Open(const fs::path& path, const InputRule& 
     return std::nullopt;
   }
   file.size_ = static_cast<std::uint64_t>(opened.st_size);
-  file.identity_ = IdentityFrom(opened);
   return file;
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : descriptor_(other.descriptor_), size_(other.size_), identity_(other.identity_) {
-  other.descriptor_ = -1;
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    descriptor_ = other.descriptor_;
-    size_ = other.size_;
-    identity_ = other.identity_;
-    other.descriptor_ = -1;
-  }
-  return *this;
-}
-
-InputFile::~InputFile() {
-  Close();
-}
-
 void InputFile::Close() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-  descriptor_ = -1;
+  if (native_ >= 0) ::close(native_);
+  native_ = kClosed;
 }
 
 std::optional<std::size_t> InputFile::ReadSome(std::uint8_t* data, std::size_t size,
@@ -139,7 +117,7 @@ std::optional<std::size_t> InputFile::ReadSome(std::uint8_t* data, std::size_t s
   // One read of at most 1 GiB: read() takes no more than SSIZE_MAX.
   const std::size_t asked = std::min<std::size_t>(size, std::size_t{1} << 30);
   for (;;) {
-    const ssize_t got = ::read(descriptor_, data, asked);
+    const ssize_t got = ::read(native_, data, asked);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) {
       reason = "cannot be read (" + SystemError(errno) + ")";
@@ -149,7 +127,7 @@ std::optional<std::size_t> InputFile::ReadSome(std::uint8_t* data, std::size_t s
 }
 
 bool InputFile::Rewind(std::string& reason) {
-  if (::lseek(descriptor_, 0, SEEK_SET) != 0) {
+  if (::lseek(native_, 0, SEEK_SET) != 0) {
     reason = "cannot be read (" + SystemError(errno) + ")";
     return false;
   }

@@ -53,6 +53,10 @@ FileIdentity IdentityOf(const std::filesystem::path& path);
 // The same without following a link at the end: the link itself.
 FileIdentity LinkIdentityOf(const std::filesystem::path& path);
 
+// The reason InputFile::Open gives for a name that reaches no file, for the
+// callers to whom a missing file is no fault.
+inline constexpr std::string_view kMissingFile = "is missing";
+
 // An open regular file from outside; move only, closed with its object.
 class InputFile {
  public:
@@ -73,7 +77,6 @@ class InputFile {
 
   // The file's size when it was opened.
   std::uint64_t Size() const { return size_; }
-  FileIdentity Identity() const { return identity_; }
 
   // Reads up to `size` bytes at the current position: how many were read (0
   // at the end of the file), or nullopt with `reason` set on a failed read.
@@ -88,13 +91,16 @@ class InputFile {
   InputFile() = default;
   void Close();
 
+  // The system's handle of the open file (a descriptor on POSIX).
 #ifdef _WIN32
-  void* handle_ = nullptr;
+  using Native = void*;
+  static constexpr Native kClosed = nullptr;
 #else
-  int descriptor_ = -1;
+  using Native = int;
+  static constexpr Native kClosed = -1;
 #endif
+  Native native_ = kClosed;
   std::uint64_t size_ = 0;
-  FileIdentity identity_;
 };
 
 // Reads the whole of `path` under `rule` when it holds at most `max_bytes`

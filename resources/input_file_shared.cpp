@@ -1,6 +1,7 @@
 // The parts of the input files that no system call differs in.
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "resources/input_file.h"
 #include "resources/input_file_shared.h"
@@ -58,6 +59,22 @@ bool MayReplace(const fs::path& path, const FileIdentity& keep, std::string& rea
   }
   reason = RefusedTarget(path);
   return reason.empty();
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : native_(std::exchange(other.native_, kClosed)), size_(other.size_) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    native_ = std::exchange(other.native_, kClosed);
+    size_ = other.size_;
+  }
+  return *this;
+}
+
+InputFile::~InputFile() {
+  Close();
 }
 
 bool InputFile::ReadExactly(std::uint8_t* data, std::size_t size, std::string& reason) {

@@ -72,7 +72,8 @@ std::optional<InputFile> InputFile::Open(const fs::path& path, const InputRule& 
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    reason = Missing(error) ? "is missing" : "cannot be opened (" + SystemError(error) + ")";
+    reason = Missing(error) ? std::string(kMissingFile)
+                            : "cannot be opened (" + SystemError(error) + ")";
     return std::nullopt;
   }
   if (!follow && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
@@ -88,11 +89,12 @@ std::optional<InputFile> InputFile::Open(const fs::path& path, const InputRule& 
       FILE_ATTRIBUTE_NORMAL | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    reason = Missing(error) ? "is missing" : "cannot be opened (" + SystemError(error) + ")";
+    reason = Missing(error) ? std::string(kMissingFile)
+                            : "cannot be opened (" + SystemError(error) + ")";
     return std::nullopt;
   }
   InputFile file;
-  file.handle_ = handle;
+  file.native_ = handle;
   const DWORD type = GetFileType(handle);
   if (type != FILE_TYPE_DISK) {
     reason = type == FILE_TYPE_PIPE ? "is a pipe" : "is a device";
@@ -112,41 +114,19 @@ std::optional<InputFile> InputFile::Open(const fs::path& path, const InputRule& 
     return std::nullopt;
   }
   file.size_ = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-  file.identity_ = FileIdentity{true, info.dwVolumeSerialNumber,
-                                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
   return file;
 }
 
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_), size_(other.size_), identity_(other.identity_) {
-  other.handle_ = nullptr;
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    size_ = other.size_;
-    identity_ = other.identity_;
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
-
-InputFile::~InputFile() {
-  Close();
-}
-
 void InputFile::Close() {
-  if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
-  handle_ = nullptr;
+  if (native_ != kClosed) CloseHandle(static_cast<HANDLE>(native_));
+  native_ = kClosed;
 }
 
 std::optional<std::size_t> InputFile::ReadSome(std::uint8_t* data, std::size_t size,
                                                std::string& reason) {
   const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
   DWORD got = 0;
-  if (!ReadFile(static_cast<HANDLE>(handle_), data, asked, &got, nullptr)) {
+  if (!ReadFile(static_cast<HANDLE>(native_), data, asked, &got, nullptr)) {
     reason = "cannot be read (" + SystemError(GetLastError()) + ")";
     return std::nullopt;
   }
@@ -156,7 +136,7 @@ std::optional<std::size_t> InputFile::ReadSome(std::uint8_t* data, std::size_t s
 bool InputFile::Rewind(std::string& reason) {
   LARGE_INTEGER start;
   start.QuadPart = 0;
-  if (!SetFilePointerEx(static_cast<HANDLE>(handle_), start, nullptr, FILE_BEGIN)) {
+  if (!SetFilePointerEx(static_cast<HANDLE>(native_), start, nullptr, FILE_BEGIN)) {
     reason = "cannot be read (" + SystemError(GetLastError()) + ")";
     return false;
   }

@@ -84,7 +84,7 @@ bool ReadSidecar(const fs::path& path, std::optional<Rect>& window, std::string&
   std::string bytes;
   if (!ReadSmallFile(path, rule, kMaxSidecarBytes, "bytes a sidecar may hold", bytes, reason)) {
     // No sidecar is no fault: the window may come from elsewhere.
-    if (reason == "is missing") {
+    if (reason == kMissingFile) {
       reason.clear();
       return true;
     }
