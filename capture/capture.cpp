@@ -44,11 +44,12 @@ Rect StripRect(Strip strip, const Rect& window_rect) {
   return strip == Strip::kHand ? HandStripRect(window_rect) : TableStripRect(window_rect);
 }
 
+namespace {
+
+// What a screen copy of the strip is of.
 ScreenCopyOf CopyOf(Strip strip) {
   return strip == Strip::kHand ? ScreenCopyOf::kHandStrip : ScreenCopyOf::kTableStrip;
 }
-
-namespace {
 
 using binarize_rows::Kernel;
 
@@ -57,13 +58,6 @@ constexpr std::size_t kBpp = PixelImage::kBytesPerPixel;
 // After a look that had to copy from the top, so many more looks do so at
 // once: a screen whose carries stay open costs one copy a look, not two.
 constexpr int kWideLooksAfterOpenCarry = 50;
-
-Kernel FastestKernel() {
-  static const Kernel fastest = binarize_rows::Available(Kernel::kAvx2)    ? Kernel::kAvx2
-                                : binarize_rows::Available(Kernel::kSsse3) ? Kernel::kSsse3
-                                                                           : Kernel::kPortable;
-  return fastest;
-}
 
 // Whether the binarising rules decide the pixel at `p` by themselves, and
 // as what: only then does the row kernel make the same of it from either
@@ -81,7 +75,7 @@ bool Decided(const std::uint8_t* p, std::uint8_t& value) {
 // (255 at the strip's top left), else -1. False, with the work copy half
 // done, when a row's carry is left open.
 bool BinarizePart(const PixelImage& colour, PixelImage& work, const Rect& part, int top_carry) {
-  const Kernel kernel = FastestKernel();
+  const Kernel kernel = binarize_rows::Widest();
   const std::size_t part_bytes = static_cast<std::size_t>(part.Right - part.Left) * kBpp;
   const bool to_right_edge = part.Right == colour.Width();
   int row_carry = top_carry;  // the carry at the start of this row, -1 open

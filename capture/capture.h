@@ -50,11 +50,9 @@ void CaptureHandStrip(Platform& platform, const Rect& window_rect, PixelImage& c
 void CaptureTableStrip(Platform& platform, const Rect& window_rect, PixelImage& colour_strip,
                        PixelImage& work_copy);
 
-// The two strips, by name, where each lies in a window, and what a screen
-// copy of each is of.
+// The two strips, by name, and where each lies in a window.
 enum class Strip { kHand, kTable };
 Rect StripRect(Strip strip, const Rect& window_rect);
-ScreenCopyOf CopyOf(Strip strip);
 
 // A look at part of a strip: copies from the screen only the part that the
 // coming decisions read and binarises only that. Within the part the work

@@ -249,17 +249,16 @@ QV_AVX2 std::uint8_t BinarizeAvx2(std::uint8_t* p, std::uint8_t* const end, std:
 
 #endif  // QV_BINARIZE_X86
 
-binarize_rows::Kernel BestKernel() {
-  using binarize_rows::Kernel;
-  static const Kernel best = binarize_rows::Available(Kernel::kAvx2)    ? Kernel::kAvx2
-                             : binarize_rows::Available(Kernel::kSsse3) ? Kernel::kSsse3
-                                                                        : Kernel::kPortable;
-  return best;
-}
-
 }  // namespace
 
 namespace binarize_rows {
+
+Kernel Widest() {
+  static const Kernel widest = Available(Kernel::kAvx2)    ? Kernel::kAvx2
+                               : Available(Kernel::kSsse3) ? Kernel::kSsse3
+                                                           : Kernel::kPortable;
+  return widest;
+}
 
 bool Available(Kernel kernel) {
   switch (kernel) {
@@ -296,7 +295,7 @@ void BinarizeBitmap(PixelImage& bitmap) {
   const int height = bitmap.Height();
   if (width <= 0 || height <= 0) return;
   const std::size_t row_bytes = static_cast<std::size_t>(width) * kBpp;
-  const binarize_rows::Kernel kernel = BestKernel();
+  const binarize_rows::Kernel kernel = binarize_rows::Widest();
 
   // An undecided pixel repeats the value decided last before it in reading
   // order, across row ends too. Before the first decided pixel that value is

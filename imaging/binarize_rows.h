@@ -1,7 +1,7 @@
 // The row kernels behind BinarizeBitmap, named here for those that binarise
 // rows themselves. BinarizeBitmap and the strip looks (capture/capture.h),
-// which binarise only the part of a strip that is read, each pick the widest
-// kernel the processor offers; the looks also run single pixels through the
+// which binarise only the part of a strip that is read, both run the widest
+// kernel the processor offers (Widest); the looks also run single pixels through the
 // portable one to tell which pixels the rules decide by themselves. Tests
 // hold every kernel against the same rules.
 #pragma once
@@ -17,6 +17,8 @@ enum class Kernel {
 };
 
 bool Available(Kernel kernel);
+// The widest kernel the processor offers.
+Kernel Widest();
 
 // Binarises the pixels from begin to end (three bytes each) in place;
 // `decided` is the value decided last before them, and the value decided last

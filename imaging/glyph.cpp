@@ -35,10 +35,6 @@ PixelImage CopyInside(const PixelImage& source, int left, int top, int right, in
   return result;
 }
 
-}  // namespace
-
-namespace {
-
 // The top search reads 16 rows from the region's top and the left search 11
 // columns from its left, whatever the region's size; those must fit as well.
 constexpr std::int64_t kTopRows = 16;

@@ -71,35 +71,24 @@ const std::uint8_t* PixelImage::Row(int y) const {
 Colour PixelImage::Pixel(int x, int y) const {
   if (!Contains(x, y)) return kInvalidColour;
 #ifdef QV_GUARD_READS
-  if (guarded_ &&
-      !(x >= readable_.Left && x < readable_.Right && y >= readable_.Top && y < readable_.Bottom)) {
+  if (guarded_ && !InPart(readable_, x, y))
     FailGuardedRead("PixelImage::Pixel", x, y, *this, nullptr);
-  }
 #endif
   const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 3;
   return MakeColour(p[2], p[1], p[0]);
 }
 
-void PixelImage::GuardReads([[maybe_unused]] const Rect& part) {
 #ifdef QV_GUARD_READS
+void PixelImage::GuardReads(const Rect& part) {
   guarded_ = true;
   readable_ = Rect{std::clamp(part.Left, 0, width_), std::clamp(part.Top, 0, height_),
                    std::clamp(part.Right, 0, width_), std::clamp(part.Bottom, 0, height_)};
-#endif
-}
-
-void PixelImage::EndReadGuard() {
-#ifdef QV_GUARD_READS
-  guarded_ = false;
-#endif
 }
 
 Rect PixelImage::ReadablePart() const {
-#ifdef QV_GUARD_READS
-  if (guarded_) return readable_;
-#endif
-  return Rect{0, 0, width_, height_};
+  return guarded_ ? readable_ : Rect{0, 0, width_, height_};
 }
+#endif
 
 void PixelImage::SetPixel(int x, int y, Colour colour) {
   if (!Contains(x, y)) return;

@@ -100,11 +100,21 @@ class PixelImage {
   // imaging/read_guard.h, fails the run at once. In other builds the guard
   // is compiled out and these do nothing. A copy of the image keeps its
   // guard; a new size ends it.
-  void GuardReads(const Rect& part);
-  void EndReadGuard();
   // The pixels that may be read, within the image, Right/Bottom one past:
   // all of them unless guarded.
+#ifdef QV_GUARD_READS
+  void GuardReads(const Rect& part);
+  void EndReadGuard() {
+    guarded_ = false;
+  }
   Rect ReadablePart() const;
+#else
+  void GuardReads(const Rect&) {}
+  void EndReadGuard() {}
+  Rect ReadablePart() const {
+    return Rect{0, 0, width_, height_};
+  }
+#endif
 
   // Same size, same pixels; the guard is no part of what an image shows.
   friend bool operator==(const PixelImage& a, const PixelImage& b) {

@@ -19,6 +19,11 @@ inline constexpr bool kReadsGuarded = true;
 inline constexpr bool kReadsGuarded = false;
 #endif
 
+// Whether (x, y) lies in `part` (Right/Bottom one past).
+constexpr bool InPart(const Rect& part, std::int64_t x, std::int64_t y) {
+  return x >= part.Left && x < part.Right && y >= part.Top && y < part.Bottom;
+}
+
 // Writes "read guard: READER read pixel (x, y) of a W x H image outside ..."
 // to the standard error and aborts. `reach` is the reader's declared reach
 // when the pixel lies outside it, else null (outside the readable part).
@@ -33,10 +38,7 @@ class ReadGuard {
       : image_(image), readable_(image.ReadablePart()), reader_(reader), reach_(reach) {}
 
   void Check(std::int64_t x, std::int64_t y) const {
-    if (!(x >= readable_.Left && x < readable_.Right && y >= readable_.Top &&
-          y < readable_.Bottom)) {
-      FailGuardedRead(reader_, x, y, image_, nullptr);
-    }
+    if (!InPart(readable_, x, y)) FailGuardedRead(reader_, x, y, image_, nullptr);
     if (!reach_.Contains(x, y)) FailGuardedRead(reader_, x, y, image_, &reach_);
   }
 
@@ -57,10 +59,7 @@ inline void CheckGuardedRect([[maybe_unused]] const PixelImage& image,
   const Rect readable = image.ReadablePart();
   const std::int64_t corners[2][2] = {{rect.Left, rect.Top}, {rect.Right, rect.Bottom}};
   for (const auto& c : corners) {
-    if (c[0] < readable.Left || c[0] >= readable.Right || c[1] < readable.Top ||
-        c[1] >= readable.Bottom) {
-      FailGuardedRead(reader, c[0], c[1], image, nullptr);
-    }
+    if (!InPart(readable, c[0], c[1])) FailGuardedRead(reader, c[0], c[1], image, nullptr);
   }
 #endif
 }

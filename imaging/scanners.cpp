@@ -136,17 +136,26 @@ std::int32_t FindCardEdges(const PixelImage& bitmap, const Rect& region, SlotArr
   return count;
 }
 
+namespace {
+
+// The outer card search's first column: a right-half group is also read one
+// column left of the region (its right borders look left, and the
+// left-border search goes down to Left - 1).
+std::int64_t OuterFirstColumn(int width, const Rect& region) {
+  return std::int64_t{region.Left} - (region.Left >= width / 2 ? 1 : 0);
+}
+
+}  // namespace
+
 Reach FindOuterCardEdgeReach(int width, const Rect& region) {
   if (EmptyRegion(region)) return Reach{};
-  const bool right_half = region.Left >= width / 2;
-  return Reach{std::int64_t{region.Left} - (right_half ? 1 : 0), region.Top,
-               std::int64_t{region.Right} + 1, region.Bottom};
+  return Reach{OuterFirstColumn(width, region), region.Top, std::int64_t{region.Right} + 1,
+               region.Bottom};
 }
 
 Span OuterCardEdgeFinds(int width, const Rect& region) {
   if (EmptyRegion(region)) return Span{};
-  const bool right_half = region.Left >= width / 2;
-  return Span{std::int64_t{region.Left} - (right_half ? 1 : 0), region.Right};
+  return Span{OuterFirstColumn(width, region), region.Right};
 }
 
 std::int32_t FindOuterCardEdge(const PixelImage& bitmap, const Rect& region) {
@@ -157,10 +166,8 @@ std::int32_t FindOuterCardEdge(const PixelImage& bitmap, const Rect& region) {
   const std::int64_t bottom = region.Bottom;
   const std::int64_t half = bitmap.Width() / 2;
   const bool right_half = left >= half;
-  // A right-half group is also read one column left of the region (its right
-  // borders look left, and the left-border search goes down to Left - 1);
-  // every group is read one column right of it.
-  if (!Covers(bitmap, right_half ? left - 1 : left, right + 1, top, bottom)) return 0;
+  // Every group is read one column right of the region.
+  if (!Covers(bitmap, OuterFirstColumn(bitmap.Width(), region), right + 1, top, bottom)) return 0;
   const StripReader px(bitmap, "FindOuterCardEdge", FindOuterCardEdgeReach(bitmap.Width(), region));
 
   if (right_half) {
@@ -225,8 +232,10 @@ std::int32_t TraceCardEdges(const PixelImage& bitmap, std::int32_t line_y, std::
   const bool right_hand = outer_x > bitmap.Width() / 2;
   const std::int64_t direction = right_hand ? -1 : 1;
 
-  const Reach reach =
-      TraceCardEdgesReach(bitmap.Width(), line_y, Span{outer_x, outer_x}, first_step, pitch);
+  // The reach is only checked against in a guarded build.
+  const Reach reach = kReadsGuarded ? TraceCardEdgesReach(bitmap.Width(), line_y,
+                                                          Span{outer_x, outer_x}, first_step, pitch)
+                                    : Reach{};
   std::int32_t edges[kLastStep];
   std::int32_t n = 0;
   for (std::int64_t step = first_step; step <= kLastStep; ++step) {

@@ -86,11 +86,10 @@ void SimDesktop::KillTimer(int id) {
 }
 
 void SimDesktop::ShowModal(const ModalParams& params) {
-  screen_.OpenDialog(params, clock_.Now());
+  screen_.OpenDialog(params);
   const SimClock::ModalLoopEnd end = clock_.RunModal([this] { return screen_.DialogAnswered(); });
   screen_.CloseDialog(end == SimClock::ModalLoopEnd::kTimedOut ? SimScreen::ModalEnd::kTimedOut
-                                                               : SimScreen::ModalEnd::kQuit,
-                      clock_.Now());
+                                                               : SimScreen::ModalEnd::kQuit);
   screen_.ShowPresented();
 }
 

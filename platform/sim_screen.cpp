@@ -689,7 +689,7 @@ bool SimScreen::ClickModal(int x, int y) {
   return ClickModalOk();
 }
 
-void SimScreen::OpenDialog(const ModalParams& params, SimTime now) {
+void SimScreen::OpenDialog(const ModalParams& params) {
   auto modal = std::make_unique<OpenModal>();
   if (params.Client != nullptr) modal->Client = *params.Client;
   modal->OkButton = params.OkButton;
@@ -703,7 +703,7 @@ void SimScreen::OpenDialog(const ModalParams& params, SimTime now) {
   SetWindowTopmost(window, true);
 
   modal->Record = modals_.size();
-  modals_.push_back({params.Caption, now, -1, ModalEnd::kOpen, window});
+  modals_.push_back({params.Caption, clock_.Now(), -1, ModalEnd::kOpen, window});
   modal_stack_.push_back(std::move(modal));
 }
 
@@ -711,11 +711,11 @@ bool SimScreen::DialogAnswered() const {
   return !modal_stack_.empty() && modal_stack_.back()->Done;
 }
 
-void SimScreen::CloseDialog(ModalEnd end, SimTime now) {
+void SimScreen::CloseDialog(ModalEnd end) {
   if (modal_stack_.empty()) return;
   ModalRecord& record = modals_[modal_stack_.back()->Record];
   if (!modal_stack_.back()->Done) record.End = end;
-  record.ClosedAt = now;
+  record.ClosedAt = clock_.Now();
   DestroyTree(record.Window);
   modal_stack_.pop_back();
 }

@@ -197,13 +197,13 @@ class SimScreen {
     ModalEnd End = ModalEnd::kOpen;
     WindowHandle Window = kNoWindow;
   };
-  // Opens a dialog's window on top of the others, at clock time `now`.
-  void OpenDialog(const ModalParams& params, SimTime now);
+  // Opens a dialog's window on top of the others, now.
+  void OpenDialog(const ModalParams& params);
   // Whether the top dialog has been answered (OK or closed).
   bool DialogAnswered() const;
-  // Takes the top dialog's window away, at `now`; `end` is how its loop
-  // ended when nobody answered it (a quit or the timeout).
-  void CloseDialog(ModalEnd end, SimTime now);
+  // Takes the top dialog's window away, now; `end` is how its loop ended
+  // when nobody answered it (a quit or the timeout).
+  void CloseDialog(ModalEnd end);
 
   bool ModalOpen() const { return !modal_stack_.empty(); }
   WindowHandle ModalWindow() const;
