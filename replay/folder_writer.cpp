@@ -14,8 +14,8 @@ std::string InFolder(const std::string& folder, std::string_view name) {
   return Join(folder, "/", name);
 }
 
-// A call of the file output that throws (out of memory on a path) is a
-// call that failed: kFailed, or false for a call that answers yes or no.
+// A call that throws (out of memory on a path, in an encoding) is a call
+// that failed: kFailed, or false for a call that answers yes or no.
 template <typename Call>
 auto Guarded(Call call) -> decltype(call()) {
   try {
@@ -184,9 +184,13 @@ FileResult FolderWriter::WriteRaw(const std::string& text) {
   return written;
 }
 
+FileResult FolderWriter::WriteLine(const IndexLine& line) {
+  return WriteRaw(Join(FormatLine(line), "\n"));
+}
+
 bool FolderWriter::Write(const IndexLine& line) {
   if (!recording_) return false;
-  const FileResult written = WriteRaw(Join(FormatLine(line), "\n"));
+  const FileResult written = WriteLine(line);
   if (written == FileResult::kDone) return true;
   Stop(line.Time, TroubleOf(written), Join("cannot write the index: ", Words(written)));
   return false;
@@ -196,27 +200,19 @@ bool FolderWriter::Write(const IndexLine& line) {
 // the size limit or a failed picture it likely takes one short line more;
 // if it cannot, the folder still reads back up to here.
 void FolderWriter::Stop(std::int64_t time, WriteTrouble trouble, const std::string& reason) {
-  recording_ = false;
-  trouble_ = trouble;
-  problem_ = reason;
+  Fail(trouble, reason);
   IndexLine stop;
   stop.Time = time;
   stop.Kind = LineKind::kStop;
   stop.Reason = reason;
-  WriteRaw(Join(FormatLine(stop), "\n"));
+  WriteLine(stop);
 }
 
 bool FolderWriter::WritePicture(std::int64_t time, int window, int x, int y,
                                 const PixelImage& picture, std::string_view tag) {
   if (!recording_) return false;
-  bool encoded = false;
-  try {
-    // The GUI thread waits for this: the fast encoding.
-    encoded = EncodePng(picture, png_, PngEncoding::kFast);
-  } catch (...) {
-    encoded = false;
-  }
-  if (!encoded) {
+  // The GUI thread waits for this: the fast encoding.
+  if (!Guarded([&] { return EncodePng(picture, png_, PngEncoding::kFast); })) {
     Stop(time, WriteTrouble::kNotEncoded, "a picture could not be encoded");
     return false;
   }
@@ -256,7 +252,7 @@ void FolderWriter::Finish(std::int64_t time) {
   IndexLine end;
   end.Time = time;
   end.Kind = LineKind::kEnd;
-  if (started_) WriteRaw(Join(FormatLine(end), "\n"));
+  if (started_) WriteLine(end);
   if (was_recording) {
     trouble_ = WriteTrouble::kNone;
     problem_.clear();

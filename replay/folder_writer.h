@@ -52,7 +52,7 @@ class FileOutput {
 };
 
 // FileOutput through the system's C library calls (open with O_EXCL and
-// O_NOFOLLOW, mkdir), for the tools and tests.
+// O_NOFOLLOW, mkdir), for the tests and fuzz targets; not built for Windows.
 class StdFileOutput : public FileOutput {
  public:
   StdFileOutput() = default;
@@ -141,6 +141,8 @@ class FolderWriter {
   void Stop(std::int64_t time, WriteTrouble trouble, const std::string& reason);
   // One whole line into the log, or none where the system allows that.
   FileResult WriteRaw(const std::string& text);
+  // One line of the index, with its newline.
+  FileResult WriteLine(const IndexLine& line);
 
   FileOutput& files_;
   std::string folder_;

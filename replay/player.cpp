@@ -64,7 +64,7 @@ class PictureStore {
       const std::size_t bytes = PictureBytes(recorded.PictureWidth, recorded.PictureHeight);
       if (*held_bytes_ + bytes > kMaxHeldPictureBytes) {
         error =
-            ReadError{PathText(recording_.Folder / std::string(kIndexFileName)), recorded.Number,
+            ReadError{PathText(IndexPath(recording_.Folder)), recorded.Number,
                       Join("picture ", line.File, ": the pictures still to be shown would take ",
                            (*held_bytes_ + bytes) / 1'000'000, " MB decoded, more than the ",
                            kMaxHeldPictureBytes / 1'000'000,

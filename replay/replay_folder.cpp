@@ -191,7 +191,7 @@ std::string ReadError::Describe() const {
 }
 
 std::optional<Recording> ReadRecording(const fs::path& folder, ReadError& error) {
-  const fs::path index_path = folder / std::string(kIndexFileName);
+  const fs::path index_path = IndexPath(folder);
   error = ReadError{PathText(index_path), 0, {}};
   std::string reason;
   std::optional<InputFile> in = InputFile::Open(index_path, FolderFileRule(folder), reason);

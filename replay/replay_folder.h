@@ -48,6 +48,11 @@ struct Recording {
   int CutOffLine = 0;
 };
 
+// The index file of a replay folder.
+inline std::filesystem::path IndexPath(const std::filesystem::path& folder) {
+  return folder / std::string(kIndexFileName);
+}
+
 // Reads index.txt of `folder` and the header of every picture it names, and
 // checks the whole: the index and each picture a regular file of the folder
 // not reached through a symbolic link (a directory, FIFO, device or link is

@@ -111,7 +111,7 @@ int Run(int argc, char** argv) {
   if (!recording) return Refuse("cannot read " + error.Describe());
   if (recording->CutOffLine > 0) {
     std::fprintf(stderr, "replay: %s: the last line is cut off; read up to line %d\n",
-                 PrintableText(PathText(recording->Folder / std::string(kIndexFileName))).c_str(),
+                 PrintableText(PathText(IndexPath(recording->Folder))).c_str(),
                  recording->CutOffLine - 1);
   }
   const ReplayResult result = Replay(*recording);

@@ -1,10 +1,11 @@
-// FileOutput through the C library's file calls, for the tools and tests:
+// FileOutput through the POSIX file calls, for the tests and fuzz targets:
 // every file made new with O_CREAT | O_EXCL (which never follows a link
 // and never opens what is there) and O_NOFOLLOW, every folder with mkdir,
 // which fails on any name that is taken.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,79 +15,18 @@
 
 #include "replay/folder_writer.h"
 
-#ifdef _WIN32
-#include <direct.h>
-#include <io.h>
-#else
-#include <dirent.h>
-#include <unistd.h>
-#endif
-
 namespace qv::replay {
 
 namespace {
 
-#ifndef O_NOFOLLOW
-#define O_NOFOLLOW 0  // Windows: O_EXCL alone never opens what is there
-#endif
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
-#endif
-#ifndef O_BINARY
-#define O_BINARY 0
-#endif
+int OpenNew(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
 
-#ifdef _WIN32
-std::wstring Native(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end())).wstring();
-}
-int OpenNew(const std::string& path) {
-  return _wopen(Native(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                _S_IREAD | _S_IWRITE);
-}
-int MakeDirectory(const std::string& path) {
-  return _wmkdir(Native(path).c_str());
-}
-void Unlink(const std::string& path) {
-  _wunlink(Native(path).c_str());
-}
-bool Truncate(int file, std::uint64_t size) {
-  return _chsize_s(file, static_cast<__int64>(size)) == 0 &&
-         _lseeki64(file, static_cast<__int64>(size), SEEK_SET) == static_cast<__int64>(size);
-}
-long WriteSome(int file, const char* data, std::size_t size) {
-  return _write(file, data, static_cast<unsigned>(size < (1u << 30) ? size : (1u << 30)));
-}
-bool IsSeparator(char c) {
-  return c == '/' || c == '\\';
-}
-int Close(int file) {
-  return _close(file);
-}
-#else
-int OpenNew(const std::string& path) {
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_BINARY, 0666);
-}
-int MakeDirectory(const std::string& path) {
-  return mkdir(path.c_str(), 0777);
-}
-void Unlink(const std::string& path) {
-  unlink(path.c_str());
-}
 bool Truncate(int file, std::uint64_t size) {
   return ftruncate(file, static_cast<off_t>(size)) == 0 &&
          lseek(file, static_cast<off_t>(size), SEEK_SET) == static_cast<off_t>(size);
 }
-long WriteSome(int file, const char* data, std::size_t size) {
-  return static_cast<long>(write(file, data, size));
-}
-bool IsSeparator(char c) {
-  return c == '/';
-}
-int Close(int file) {
-  return close(file);
-}
-#endif
 
 FileResult ResultOf(int error) {
   switch (error) {
@@ -116,7 +56,7 @@ FileResult ResultOf(int error) {
 FileResult WriteAll(int file, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    const long written = WriteSome(file, bytes, size);
+    const ssize_t written = write(file, bytes, size);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return written < 0 ? ResultOf(errno) : FileResult::kFull;
     bytes += written;
@@ -136,11 +76,9 @@ StdFileOutput::~StdFileOutput() {
 FileResult StdFileOutput::MakeFolder(const std::string& folder) {
   if (folder.empty()) return FileResult::kMissing;
   for (std::size_t i = 1; i < folder.size(); ++i) {
-    if (IsSeparator(folder[i]) && !IsSeparator(folder[i - 1]) && folder[i - 1] != ':') {
-      MakeDirectory(folder.substr(0, i));
-    }
+    if (folder[i] == '/' && folder[i - 1] != '/') mkdir(folder.substr(0, i).c_str(), 0777);
   }
-  if (MakeDirectory(folder) == 0) return FileResult::kDone;
+  if (mkdir(folder.c_str(), 0777) == 0) return FileResult::kDone;
   return ResultOf(errno);
 }
 
@@ -158,8 +96,8 @@ FileResult StdFileOutput::WriteNewFile(const std::string& path,
   const int file = OpenNew(path);
   if (file < 0) return ResultOf(errno);
   FileResult written = WriteAll(file, bytes.data(), bytes.size());
-  if (Close(file) != 0 && written == FileResult::kDone) written = ResultOf(errno);
-  if (written != FileResult::kDone) Unlink(path);
+  if (close(file) != 0 && written == FileResult::kDone) written = ResultOf(errno);
+  if (written != FileResult::kDone) unlink(path.c_str());
   return written;
 }
 
@@ -179,7 +117,7 @@ bool StdFileOutput::CutLog(std::uint64_t size) {
 }
 
 void StdFileOutput::CloseLog() {
-  if (log_ >= 0) Close(log_);
+  if (log_ >= 0) close(log_);
   log_ = -1;
 }
 

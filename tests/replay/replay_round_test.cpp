@@ -496,7 +496,7 @@ fs::path Stretched(const fs::path& from, const std::string& name, int every, std
     shift += length;
     ++gaps;
   }
-  std::ofstream out(folder / std::string(kIndexFileName), std::ios::binary);
+  std::ofstream out(IndexPath(folder), std::ios::binary);
   for (const std::string& text : lines)
     out << text << '\n';
   return folder;
@@ -571,7 +571,7 @@ TEST(ReplaySkipTest, IdleDaysCostOnlyTheirChanges) {
   const fs::path folder = FreshFolder("idle-days");
   fs::create_directories(folder);
   {
-    std::ofstream out(folder / std::string(kIndexFileName), std::ios::binary);
+    std::ofstream out(IndexPath(folder), std::ios::binary);
     out << "quorva-replay 1\n0 screen 1366 768\n0 window 1 306 42 1060 725\n"
            "86400000 window 1 316 42 1070 725\n1000000000 end\n";
   }
@@ -684,7 +684,7 @@ TEST(ReplaySceneTest, WindowsShowTheNewestPictureAtEveryPixel) {
       "150 end",
   };
   {
-    std::ofstream out(folder / std::string(kIndexFileName), std::ios::binary);
+    std::ofstream out(IndexPath(folder), std::ios::binary);
     out << kHeaderLine << '\n';
     for (const std::string& line : lines)
       out << line << '\n';
@@ -731,7 +731,7 @@ TEST(ReplaySceneTest, PixelsDroppedFromTheCacheArePaintedAgainAlike) {
       .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   ASSERT_TRUE(WritePng((folder / "small.png").string(), PixelImage(50, 40, MakeColour(0, 255, 0))));
   {
-    std::ofstream out(folder / std::string(kIndexFileName), std::ios::binary);
+    std::ofstream out(IndexPath(folder), std::ios::binary);
     out << kHeaderLine << "\n0 screen 8000 4000\n0 window 1 0 0 7000 3500\n"
         << "1 picture 1 big.png 0 0\n2 picture 1 big.png 3500 100\n"
         << "3 picture 1 small.png 2990 77\n";
@@ -770,7 +770,7 @@ TEST(ReplaySceneTest, HeldPicturesHaveALimitAndTheFolderIsRefusedAtIt) {
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
   const auto write_index = [&folder](int files, int listings) {
-    std::ofstream out(folder / std::string(kIndexFileName), std::ios::binary);
+    std::ofstream out(IndexPath(folder), std::ios::binary);
     out << kHeaderLine << "\n0 screen 1366 768\n";
     for (int i = 1; i <= listings; ++i) {
       const int window = (i - 1) % files + 1;
